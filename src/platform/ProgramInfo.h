@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The folder of the running executable: settings, option sets and sample maps live there.
+QString programFolder();
+// The executable's file name without its extension ("Tavik" for Tavik or Tavik.exe).
+QString programBaseName();
+
+struct ProgramVersion {
+    int major;
+    int minor;
+    int revision;
+};
+ProgramVersion programVersion();
+
+// Tests run the program on a temporary folder; an empty text returns to the real one.
+void overrideProgramFolder(const QString& folder);
+void overrideProgramBaseName(const QString& baseName);
+
+} // namespace platform

@@ -1,0 +1,177 @@
+#include "platform/TextConversions.h"
+
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+int digitValue(QChar c, int base)
+{
+    int v = -1;
+    if (c >= u'0' && c <= u'9')
+        v = c.unicode() - u'0';
+    else if (c >= u'a' && c <= u'f')
+        v = c.unicode() - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+        v = c.unicode() - u'A' + 10;
+    return v < base ? v : -1;
+}
+
+// Reads a number at pos; returns the value and moves pos past what was read.
+// skipInnerBlanks mirrors the leading-number rule, where blanks never end a number.
+std::optional<double> scanNumber(QStringView s, qsizetype& pos, bool skipInnerBlanks)
+{
+    auto skip = [&] {
+        while (skipInnerBlanks && pos < s.size() && isBlank(s[pos]))
+            ++pos;
+    };
+    skip();
+    if (pos + 1 < s.size() && s[pos] == u'&') {
+        const QChar kind = s[pos + 1].toUpper();
+        const int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
+        if (base != 0) {
+            qsizetype p = pos + 2;
+            double v = 0;
+            bool any = false;
+            while (p < s.size()) {
+                const int d = digitValue(s[p], base);
+                if (d < 0)
+                    break;
+                v = v * base + d;
+                any = true;
+                ++p;
+            }
+            if (!any)
+                return std::nullopt;
+            pos = p;
+            return v;
+        }
+    }
+    QString digits;
+    if (pos < s.size() && (s[pos] == u'+' || s[pos] == u'-')) {
+        digits += s[pos];
+        ++pos;
+        skip();
+    }
+    bool any = false;
+    while (pos < s.size()) {
+        if (s[pos].isDigit() && s[pos].unicode() < 128) {
+            digits += s[pos];
+            any = true;
+            ++pos;
+        } else if (skipInnerBlanks && isBlank(s[pos])) {
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    if (pos < s.size() && s[pos] == u'.') {
+        digits += u'.';
+        ++pos;
+        while (pos < s.size()) {
+            if (s[pos].isDigit() && s[pos].unicode() < 128) {
+                digits += s[pos];
+                any = true;
+                ++pos;
+            } else if (skipInnerBlanks && isBlank(s[pos])) {
+                ++pos;
+            } else {
+                break;
+            }
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    // An exponent belongs to the number only when digits follow it.
+    if (pos < s.size() && (s[pos] == u'e' || s[pos] == u'E' || s[pos] == u'd' || s[pos] == u'D')) {
+        qsizetype p = pos + 1;
+        QString exp = QStringLiteral("e");
+        if (p < s.size() && (s[p] == u'+' || s[p] == u'-'))
+            exp += s[p++];
+        qsizetype firstDigit = p;
+        while (p < s.size() && s[p].isDigit() && s[p].unicode() < 128)
+            exp += s[p++];
+        if (p > firstDigit) {
+            digits += exp;
+            pos = p;
+        }
+    }
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+QString toCapitals(const QString& text) { return text.toUpper(); }
+
+double leadingNumber(QStringView text)
+{
+    qsizetype pos = 0;
+    return scanNumber(text, pos, true).value_or(0.0);
+}
+
+std::optional<double> toNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    qsizetype pos = 0;
+    auto v = scanNumber(t, pos, false);
+    if (!v || pos != t.size())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<std::int16_t> roundToInt16(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double r = std::nearbyint(value);
+    if (r < -32768.0 || r > 32767.0)
+        return std::nullopt;
+    return static_cast<std::int16_t>(r);
+}
+
+std::optional<std::int32_t> roundToInt32(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double r = std::nearbyint(value);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return static_cast<std::int32_t>(r);
+}
+
+std::optional<bool> toBoolean(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    if (auto n = toNumber(t))
+        return *n != 0.0;
+    return std::nullopt;
+}
+
+QString plainNumberText(double value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<long long>(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString numberText(double value)
+{
+    const QString plain = plainNumberText(value);
+    return value < 0 ? plain : QStringLiteral(" ") + plain;
+}
+
+} // namespace platform

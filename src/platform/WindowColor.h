@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <cmath>
+#include <cstdint>
+
+namespace platform {
+
+// A window colour number holds red + 256 * green + 65536 * blue. This is the one place where
+// it meets QColor's byte order.
+inline std::int32_t windowColorValue(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double r = std::nearbyint(value);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        return 0;
+    return static_cast<std::int32_t>(r);
+}
+
+inline QColor toQColor(double windowColor)
+{
+    const auto v = static_cast<std::uint32_t>(windowColorValue(windowColor));
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+inline double fromQColor(const QColor& color)
+{
+    return color.red() + 256.0 * color.green() + 65536.0 * color.blue();
+}
+
+inline constexpr double rgbColor(int red, int green, int blue)
+{
+    return red + 256.0 * green + 65536.0 * blue;
+}
+
+} // namespace platform
