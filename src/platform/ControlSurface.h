@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/Controls.h"
+
+#include <QWidget>
+#include <functional>
+#include <list>
+
+namespace platform {
+
+// A container that paints the windowless controls placed in it, in z-order, and routes
+// each mouse event to the topmost visible control under the pointer (transparent labels
+// included), or to its own background handler when there is none. It shows the tooltip of
+// the control under the pointer. Real child widgets stay above every windowless control.
+class ControlSurface : public QWidget {
+    Q_OBJECT
+public:
+    using BackgroundHandler = std::function<void(MouseAction, Qt::MouseButton)>;
+
+    explicit ControlSurface(QWidget* parent = nullptr);
+    ~ControlSurface() override;
+
+    // Background colour, a window colour number.
+    double backColor() const { return backColor_; }
+    void setBackColor(double color);
+
+    void setBackgroundMouseHandler(BackgroundHandler handler)
+    {
+        backgroundHandler_ = std::move(handler);
+    }
+
+    // The topmost visible control at a point in twips, or none.
+    Control* controlAt(const QPoint& twips) const;
+    const std::list<Control*>& controls() const { return z_; }
+    // The pointer's position on the screen at the last mouse event, in pixels.
+    QPoint lastGlobalPos() const { return lastGlobalPos_; }
+
+    void repaintTwips(const QRect& twips);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class Control;
+    void attach(Control& control);
+    void detach(Control& control);
+    void toBack(Control& control);
+    void dispatch(Control* target, MouseAction action, Qt::MouseButton button);
+
+    std::list<Control*> z_; // back first
+    Control* pressed_ = nullptr;
+    bool pressedOnBackground_ = false;
+    bool doubleClicked_ = false;
+    double backColor_ = 0x8000000F;
+    BackgroundHandler backgroundHandler_;
+    QPoint lastGlobalPos_;
+};
+
+} // namespace platform

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <list>
+
+class QPainter;
+
+namespace platform {
+
+class ControlSurface;
+
+enum class MouseAction { Press, Release, Click, DoubleClick, Move };
+
+// A windowless control: a plain object with its place (in twips) and properties, painted by
+// the surface it lies on, in z-order. Creating one puts it in front of all others.
+class Control {
+public:
+    using MouseHandler = std::function<void(MouseAction, Qt::MouseButton)>;
+
+    explicit Control(ControlSurface& surface);
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
+
+    int left() const { return rect_.x(); }
+    int top() const { return rect_.y(); }
+    int width() const { return rect_.width(); }
+    int height() const { return rect_.height(); }
+    QRect geometry() const { return rect_; }
+    void setLeft(int left) { setGeometry(left, top(), width(), height()); }
+    void setTop(int top) { setGeometry(left(), top, width(), height()); }
+    void setWidth(int width) { setGeometry(left(), top(), width, height()); }
+    void setHeight(int height) { setGeometry(left(), top(), width(), height); }
+    void setGeometry(int left, int top, int width, int height);
+
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible);
+    const QString& toolTip() const { return toolTip_; }
+    void setToolTip(const QString& tip) { toolTip_ = tip; }
+
+    void setMouseHandler(MouseHandler handler) { mouseHandler_ = std::move(handler); }
+    void sendMouse(MouseAction action, Qt::MouseButton button) const;
+
+    // Placed behind all other controls of its surface.
+    void sendToBack();
+    // Index in z-order, 0 being the back; for tests, linear time.
+    int zIndex() const;
+
+    virtual bool contains(const QPoint& twips) const { return rect_.contains(twips); }
+    virtual void paint(QPainter& painter) const = 0;
+    // The area this control paints, in twips.
+    virtual QRect paintArea() const { return rect_; }
+
+protected:
+    void repaint() const;
+
+private:
+    friend class ControlSurface;
+    ControlSurface& surface_;
+    std::list<Control*>::iterator zPos_;
+    bool attached_ = false;
+    QRect rect_;
+    bool visible_ = true;
+    QString toolTip_;
+    MouseHandler mouseHandler_;
+};
+
+class Label : public Control {
+public:
+    explicit Label(ControlSurface& surface) : Control(surface) {}
+
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+    Qt::Alignment alignment() const { return alignment_; }
+    void setAlignment(Qt::Alignment alignment);
+    const QString& fontName() const { return fontName_; }
+    void setFontName(const QString& name);
+    double fontSize() const { return fontSize_; }
+    void setFontSize(double points);
+    bool bold() const { return bold_; }
+    void setBold(bool bold);
+    bool underline() const { return underline_; }
+    void setUnderline(bool underline);
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool wrap);
+    // Colours are window colour numbers (red in the lowest byte).
+    double foreColor() const { return foreColor_; }
+    void setForeColor(double color);
+    double backColor() const { return backColor_; }
+    void setBackColor(double color);
+    bool opaque() const { return opaque_; }
+    void setOpaque(bool opaque);
+
+    void paint(QPainter& painter) const override;
+
+private:
+    QString text_;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
+    QString fontName_ = QStringLiteral("MS Sans Serif");
+    double fontSize_ = 8.25;
+    bool bold_ = false;
+    bool underline_ = false;
+    bool wordWrap_ = false;
+    double foreColor_ = 0;
+    double backColor_ = 0xFFFFFF;
+    bool opaque_ = false;
+};
+
+// An image that stretches its picture to its size.
+class Image : public Control {
+public:
+    explicit Image(ControlSurface& surface) : Control(surface) {}
+    const QPixmap& picture() const { return picture_; }
+    void setPicture(const QPixmap& picture);
+    void paint(QPainter& painter) const override;
+
+private:
+    QPixmap picture_;
+};
+
+class Line : public Control {
+public:
+    explicit Line(ControlSurface& surface) : Control(surface) {}
+    int x1() const { return x1_; }
+    int y1() const { return y1_; }
+    int x2() const { return x2_; }
+    int y2() const { return y2_; }
+    void setEnds(int x1, int y1, int x2, int y2);
+    void setX2(int x2) { setEnds(x1_, y1_, x2, y2_); }
+    double color() const { return color_; }
+    void setColor(double color);
+
+    bool contains(const QPoint&) const override { return false; }
+    void paint(QPainter& painter) const override;
+    QRect paintArea() const override;
+
+private:
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    double color_ = 0;
+};
+
+// Fonts named by the window that this system may lack; the metric-compatible free font is
+// used in their place.
+QString availableFontFamily(const QString& name);
+
+} // namespace platform

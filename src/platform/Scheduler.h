@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QTimer;
+
+namespace platform {
+
+class PeriodicTimer;
+
+// Keeps every running periodic timer ordered by its due time and fires them in that order.
+// Time is in milliseconds. The program drives it from one precise QTimer against the steady
+// clock (RealTimeDriver); tests advance virtual time by hand. Both use this same code.
+class Scheduler {
+public:
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+    virtual ~Scheduler();
+
+    // The scheduler's time; a manual scheduler moves it only by advancing.
+    virtual std::int64_t now() const { return now_; }
+
+    // Fires every tick due at or before the given time, one by one, in due order (ties in
+    // the order the timers were started). Each tick sees now() equal to its due time.
+    void advanceTo(std::int64_t time);
+    void advanceBy(std::int64_t ms) { advanceTo(now() + ms); }
+    // Fires only the earliest tick, if it is due at or before the given time.
+    bool fireNextDue(std::int64_t time);
+
+    // The due time of the earliest running timer, or -1 when none runs.
+    std::int64_t nextDue() const;
+    std::size_t runningCount() const { return queue_.size(); }
+
+protected:
+    // Called whenever the earliest due time may have changed.
+    virtual void scheduleChanged() {}
+
+private:
+    friend class PeriodicTimer;
+    struct Key {
+        std::int64_t due;
+        std::uint64_t order;
+        bool operator<(const Key& o) const
+        {
+            return due != o.due ? due < o.due : order < o.order;
+        }
+    };
+    using Queue = std::map<Key, PeriodicTimer*>;
+    void insert(PeriodicTimer& timer, std::int64_t due);
+    void remove(PeriodicTimer& timer);
+
+    Queue queue_;
+    std::int64_t now_ = 0;
+    std::uint64_t nextOrder_ = 0;
+};
+
+// A periodic timer with the window's rules: starting a running timer changes nothing; a
+// started timer ticks first one full interval later; the next due time is the last due time
+// plus the interval, so ticks never drift; stopping discards the partial interval.
+class PeriodicTimer {
+public:
+    PeriodicTimer(Scheduler& scheduler, int intervalMs, std::function<void()> onTick = {});
+    PeriodicTimer(const PeriodicTimer&) = delete;
+    PeriodicTimer& operator=(const PeriodicTimer&) = delete;
+    ~PeriodicTimer();
+
+    void setOnTick(std::function<void()> onTick) { onTick_ = std::move(onTick); }
+    int interval() const { return interval_; }
+    void setInterval(int ms) { interval_ = ms > 0 ? ms : 1; }
+    bool isRunning() const { return running_; }
+    void start();
+    void stop();
+
+private:
+    friend class Scheduler;
+    Scheduler& scheduler_;
+    int interval_;
+    std::function<void()> onTick_;
+    bool running_ = false;
+    Scheduler::Queue::iterator slot_{};
+};
+
+// Drives a Scheduler in real time: one QTimer with Qt::PreciseTimer wakes at the next due
+// time; the scheduler's clock is std::chrono::steady_clock. Late ticks are delivered one per
+// event, so other events are handled between them and the schedule is kept.
+class RealTimeScheduler : public QObject, public Scheduler {
+    Q_OBJECT
+public:
+    RealTimeScheduler();
+    ~RealTimeScheduler() override;
+
+    std::int64_t now() const override;
+
+protected:
+    void scheduleChanged() override;
+
+private:
+    void wake();
+    std::unique_ptr<QTimer> timer_;
+    std::int64_t origin_;
+    bool firing_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#include "platform/Twips.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+constexpr const char* TwipsProperty = "tavikTwips";
+}
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setProperty(TwipsProperty, QRect(left, top, width, height));
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                        twipsToPixels(height));
+}
+
+void moveTwips(QWidget* widget, int left, int top)
+{
+    const QRect r = twipsGeometry(widget);
+    placeTwips(widget, left, top, r.width(), r.height());
+}
+
+QRect twipsGeometry(const QWidget* widget)
+{
+    const QVariant v = widget->property(TwipsProperty);
+    if (v.isValid())
+        return v.toRect();
+    const QRect px = widget->geometry();
+    return QRect(px.x() * 15, px.y() * 15, px.width() * 15, px.height() * 15);
+}
+
+} // namespace platform

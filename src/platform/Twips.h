@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QRect>
+#include <QRectF>
+#include <cmath>
+
+class QWidget;
+
+namespace platform {
+
+// Positions and sizes are kept in twips, the unit the window is laid out in; Qt's logical
+// pixels appear only where something is drawn or a widget is placed.
+inline constexpr int TwipsPerPixel = 15;
+
+inline int twipsToPixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+inline int pixelsToTwips(double pixels) { return static_cast<int>(std::lround(pixels * 15.0)); }
+inline QRectF twipsToPixelRect(const QRect& twips)
+{
+    return QRectF(twips.x() / 15.0, twips.y() / 15.0, twips.width() / 15.0, twips.height() / 15.0);
+}
+
+// Places a real widget; the twips values are kept on the widget so they read back exactly.
+void placeTwips(QWidget* widget, int left, int top, int width, int height);
+void moveTwips(QWidget* widget, int left, int top);
+QRect twipsGeometry(const QWidget* widget);
+
+} // namespace platform
