@@ -1,1 +1,15 @@
-int main() { return 0; }
+#include "board/frmMain.h"
+#include "platform/Dialogs.h"
+#include "platform/Scheduler.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    platform::RealTimeScheduler scheduler;
+    platform::QtDialogs dialogs;
+    frmMain window(scheduler, dialogs);
+    window.show();
+    return app.exec();
+}

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 namespace platform {
 
@@ -57,8 +58,24 @@ Control* ControlSurface::controlAt(const QPoint& twips) const
     return nullptr;
 }
 
+void ControlSurface::setSizeTwips(int width, int height)
+{
+    sizeTwips_ = QSize(width, height);
+    constexpr int MaxPixels = 32767;
+    setFixedSize(std::clamp(twipsToPixels(width), 1, MaxPixels),
+                 std::clamp(twipsToPixels(height), 1, MaxPixels));
+}
+
+void ControlSurface::endBulkChange()
+{
+    if (bulk_ > 0 && --bulk_ == 0)
+        update();
+}
+
 void ControlSurface::repaintTwips(const QRect& twips)
 {
+    if (bulk_ > 0)
+        return;
     update(twipsToPixelRect(twips).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 

@@ -37,6 +37,16 @@ public:
 
     void repaintTwips(const QRect& twips);
 
+    // The surface's size in twips. The size on screen is limited to what a window system
+    // can map (32767 pixels), while the twips value is kept as set.
+    QSize sizeTwips() const { return sizeTwips_; }
+    void setSizeTwips(int width, int height);
+
+    // While a bulk change runs, controls do not ask for repaints one by one; the whole
+    // surface is repainted once at its end.
+    void beginBulkChange() { ++bulk_; }
+    void endBulkChange();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,6 +69,8 @@ private:
     double backColor_ = 0x8000000F;
     BackgroundHandler backgroundHandler_;
     QPoint lastGlobalPos_;
+    QSize sizeTwips_;
+    int bulk_ = 0;
 };
 
 } // namespace platform

@@ -1,0 +1,227 @@
+#include "board/BoardLayout.h"
+
+#include "board/MainParts.h"
+#include "core/ItemLine.h"
+#include "platform/ControlSurface.h"
+#include "platform/Twips.h"
+#include "platform/WindowColor.h"
+#include "settings/Appearance.h"
+#include "timing/ItemCountdown.h"
+
+#include <QPushButton>
+
+namespace {
+
+constexpr int OffBoard = -10000; // templates lie outside the visible part of the window
+
+void copyLabel(platform::Label& to, const platform::Label& from)
+{
+    to.setFontName(from.fontName());
+    to.setFontSize(from.fontSize());
+    to.setBold(from.bold());
+    to.setAlignment(from.alignment());
+    to.setOpaque(from.opaque());
+    to.setBackColor(from.backColor());
+    to.setForeColor(from.foreColor());
+    to.setHeight(from.height());
+    to.setVisible(false);
+}
+
+std::unique_ptr<platform::Label> templateLabel(platform::ControlSurface& form, const char* font,
+                                               bool bold, Qt::Alignment align, double fore,
+                                               int height)
+{
+    auto l = std::make_unique<platform::Label>(form);
+    l->setGeometry(OffBoard, OffBoard, 100, height);
+    l->setFontName(QString::fromLatin1(font));
+    l->setFontSize(8.25);
+    l->setBold(bold);
+    l->setAlignment(align);
+    l->setOpaque(false);
+    l->setForeColor(fore);
+    l->setVisible(false);
+    return l;
+}
+
+} // namespace
+
+BoardLayout::BoardLayout(MainParts& parts, ItemCountdown& countdown, Appearance& appearance,
+                         RowWiring wireRow)
+    : p_(parts), countdown_(countdown), appearance_(appearance), wireRow_(std::move(wireRow))
+{
+}
+
+void BoardLayout::createTemplates()
+{
+    using platform::rgbColor;
+    auto row = std::make_unique<ItemRow>();
+    row->ico = std::make_unique<platform::Image>(p_.form);
+    row->ico->setGeometry(OffBoard, OffBoard, 300, 300);
+    row->ico->setVisible(false);
+    row->lblTimer = templateLabel(p_.form, "Arial", false, Qt::AlignRight, rgbColor(64, 64, 64), 255);
+    row->lblFond = templateLabel(p_.form, "Arial", false, Qt::AlignLeft, 0, 360);
+    row->lblFond->setOpaque(true);
+    row->lblFond->setBackColor(rgbColor(192, 192, 192));
+    row->lblItem = templateLabel(p_.form, "Arial", true, Qt::AlignRight, 0, 255);
+    row->timerItem = std::make_unique<platform::PeriodicTimer>(p_.scheduler, 1000);
+    row->timerFlash = std::make_unique<platform::PeriodicTimer>(p_.scheduler, 333);
+    row->timerClick = std::make_unique<platform::PeriodicTimer>(p_.scheduler, 10);
+    row->lblTimerGlobal =
+        templateLabel(p_.form, "Arial", false, Qt::AlignRight, rgbColor(64, 64, 64), 255);
+    p_.board.rows.clear();
+    p_.board.rows.push_back(std::move(row));
+
+    auto header = std::make_unique<CategoryHeader>();
+    header->lblCat =
+        templateLabel(p_.form, "MS Sans Serif", false, Qt::AlignLeft, rgbColor(128, 128, 128), 200);
+    header->lineCat = std::make_unique<platform::Line>(p_.form);
+    header->lineCat->setColor(rgbColor(128, 128, 128));
+    header->lineCat->setVisible(false);
+    p_.board.headers.clear();
+    p_.board.headers.push_back(std::move(header));
+}
+
+bool BoardLayout::AddCategory(const QString& CatName)
+{
+    Vars& v = p_.vars;
+    if (v.CategoryCount >= INT16_MAX)
+        return false;
+    v.CategoryCount = static_cast<std::int16_t>(v.CategoryCount + 1);
+    v.NextTop += 100;
+    const CategoryHeader& tpl = p_.board.header(0);
+    auto header = std::make_unique<CategoryHeader>();
+    header->lblCat = std::make_unique<platform::Label>(p_.form);
+    copyLabel(*header->lblCat, *tpl.lblCat);
+    header->lblCat->setVisible(true);
+    header->lblCat->setText(CatName);
+    header->lblCat->setGeometry(120, v.NextTop, 1500, 200);
+    header->lineCat = std::make_unique<platform::Line>(p_.form);
+    header->lineCat->setColor(tpl.lineCat->color());
+    header->lineCat->setVisible(true);
+    header->lineCat->setEnds(120, v.NextTop + 200, 1800, v.NextTop + 200);
+    p_.board.headers.push_back(std::move(header));
+    v.NextTop += 300;
+    return true;
+}
+
+bool BoardLayout::AddItem(const QString& line)
+{
+    Vars& v = p_.vars;
+    const auto item = parseItemLine(line);
+    if (!item || v.ItemCount >= INT16_MAX)
+        return false;
+
+    v.ItemCount = static_cast<std::int16_t>(v.ItemCount + 1);
+    const int i = v.ItemCount;
+    const ItemRow& tpl = p_.board.row(0);
+    auto row = std::make_unique<ItemRow>();
+    row->ico = std::make_unique<platform::Image>(p_.form);
+    row->ico->setVisible(false);
+    row->lblTimer = std::make_unique<platform::Label>(p_.form);
+    copyLabel(*row->lblTimer, *tpl.lblTimer);
+    row->lblFond = std::make_unique<platform::Label>(p_.form);
+    copyLabel(*row->lblFond, *tpl.lblFond);
+    row->lblItem = std::make_unique<platform::Label>(p_.form);
+    copyLabel(*row->lblItem, *tpl.lblItem);
+    row->timerItem = std::make_unique<platform::PeriodicTimer>(p_.scheduler, tpl.timerItem->interval());
+    row->timerFlash =
+        std::make_unique<platform::PeriodicTimer>(p_.scheduler, tpl.timerFlash->interval());
+    row->timerClick =
+        std::make_unique<platform::PeriodicTimer>(p_.scheduler, tpl.timerClick->interval());
+    row->lblTimerGlobal = std::make_unique<platform::Label>(p_.form);
+    copyLabel(*row->lblTimerGlobal, *tpl.lblTimerGlobal);
+
+    const auto tip = RowTip(*item);
+    if (!tip) {
+        // Not a number of seconds: the row is taken back at once, so it can never be started.
+        v.ItemCount = static_cast<std::int16_t>(v.ItemCount - 1);
+        return false;
+    }
+    ItemRow& r = *row;
+    p_.board.rows.push_back(std::move(row));
+
+    r.lblFond->setVisible(true);
+    r.lblFond->setGeometry(120, v.NextTop, 1700, r.lblFond->height());
+    r.lblFond->sendToBack();
+    r.lblFond->setToolTip(*tip);
+
+    QString collapsed = item->caption;
+    collapsed.replace(QStringLiteral("    "), QStringLiteral(" "));
+    const int nameWidth = 120 * int(collapsed.size());
+    r.lblItem->setVisible(true);
+    r.lblItem->setText(item->caption);
+    r.lblItem->setGeometry(1200 - nameWidth, v.NextTop + 50, nameWidth, 255);
+    r.lblItem->setToolTip(*tip);
+
+    if (item->icon) {
+        r.ico->setVisible(true);
+        r.ico->setPicture(p_.icoSample[std::size_t(*item->icon)]);
+        int iconLeft = r.lblItem->left() - 100;
+        if (item->caption != QStringLiteral("    "))
+            iconLeft += 120 * int(item->caption.indexOf(QStringLiteral("    ")) + 1);
+        r.ico->setGeometry(iconLeft, v.NextTop + 15, 300, 300);
+        r.ico->setToolTip(*tip);
+    }
+
+    r.lblTimer->setGeometry(1300, v.NextTop + 50, 480, 255);
+    r.lblTimer->setToolTip(*tip);
+
+    r.lblTimerGlobal->setVisible(v.ShowItemsTimers);
+    r.lblTimerGlobal->setGeometry(1800, v.NextTop + 50, 480, 255);
+    r.lblTimerGlobal->setToolTip(QStringLiteral("Next respawn time"));
+
+    r.RespawnSeconds = item->respawnSeconds;
+    if (wireRow_)
+        wireRow_(i);
+    countdown_.TimerInit(i);
+    v.NextTop += 350;
+    return true;
+}
+
+void BoardLayout::ItemBackground(bool test)
+{
+    appearance_.ChangeListColor();
+    for (int i = 1; i <= p_.vars.ItemCount; ++i)
+        p_.board.row(i).lblFond->setOpaque(test);
+}
+
+void BoardLayout::AjusteLargeur()
+{
+    const Vars& v = p_.vars;
+    const int x = v.ShowItemsTimers ? 480 : 0;
+    p_.lblMapName[0]->setWidth(1695 + x);
+    p_.lblMapName[1]->setWidth(p_.lblMapName[0]->width());
+    p_.lblMatchStatus.setWidth(1315 + x);
+    platform::moveTwips(&p_.cmdPopup, 1680 + x, platform::twipsGeometry(&p_.cmdPopup).y());
+    p_.form.setSizeTwips(2050 + x, p_.form.sizeTwips().height());
+    p_.lblMatchTimer.setLeft(1320 + x);
+    platform::moveTwips(&p_.picTune, 1200 + x, platform::twipsGeometry(&p_.picTune).y());
+    for (int k = 1; k <= v.CategoryCount; ++k)
+        p_.board.header(k).lineCat->setX2(1800 + x);
+    for (int i = 1; i <= v.ItemCount; ++i) {
+        ItemRow& row = p_.board.row(i);
+        if (v.MatchState != matchstate::Going || row.timerItem->isRunning())
+            row.lblTimerGlobal->setVisible(v.ShowItemsTimers);
+        row.lblFond->setWidth(1700 + x);
+    }
+}
+
+void BoardLayout::clearBoard()
+{
+    Vars& v = p_.vars;
+    p_.form.beginBulkChange();
+    for (int i = v.ItemCount; i >= 1; --i) {
+        ItemRow& row = p_.board.row(i);
+        row.lblFond.reset();
+        row.lblItem.reset();
+        row.lblTimer.reset();
+        row.ico.reset();
+        row.timerItem.reset();
+        row.timerFlash.reset();
+        row.timerClick.reset();
+        row.lblTimerGlobal.reset();
+    }
+    p_.board.rows.resize(1);
+    p_.board.headers.resize(1);
+    p_.form.endBulkChange();
+}

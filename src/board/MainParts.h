@@ -1,0 +1,34 @@
+#pragma once
+
+#include "board/Board.h"
+#include "core/modVars.h"
+
+#include <QPixmap>
+#include <array>
+
+class QPushButton;
+class QWidget;
+namespace platform {
+class ControlSurface;
+class DialogService;
+class Label;
+class PeriodicTimer;
+class Scheduler;
+} // namespace platform
+
+// The pieces of the main window that its subsystems work on. The main window owns them
+// all; each subsystem sees only this.
+struct MainParts {
+    Vars& vars;
+    Board& board;
+    platform::ControlSurface& form;
+    platform::Scheduler& scheduler;
+    platform::DialogService& dialogs;
+    std::array<platform::Label*, 2> lblMapName;
+    platform::Label& lblMatchStatus;
+    platform::Label& lblMatchTimer;
+    platform::PeriodicTimer& timerMatch;
+    QPushButton& cmdPopup;
+    QWidget& picTune;
+    const std::array<QPixmap, 20>& icoSample;
+};

@@ -1,0 +1,102 @@
+#include "board/MapLoader.h"
+
+#include "board/BoardLayout.h"
+#include "board/MainParts.h"
+#include "board/MapFileLines.h"
+#include "platform/ControlSurface.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramInfo.h"
+#include "platform/TextConversions.h"
+#include "settings/Appearance.h"
+
+#include <QFile>
+
+void MapLoader::mnuLoad_Click()
+{
+    const auto chosen = p_.dialogs.openFile(&p_.form, QStringLiteral("Load Map"),
+                                            platform::programFolder(), QStringLiteral("*.txt"));
+    if (!chosen)
+        return;
+    loadMapFile(chosen->path, chosen->title);
+}
+
+void MapLoader::loadMapFile(const QString& path, const QString& title)
+{
+    QString mapName = title;
+    mapName.remove(QStringLiteral(".txt"));
+    p_.lblMapName[0]->setText(mapName);
+    p_.lblMapName[1]->setText(p_.lblMapName[0]->text());
+    if (title.isEmpty())
+        return;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showLoadError(0, QString());
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        showLoadError(0, QString());
+        return;
+    }
+    file.close();
+    FormInit();
+    loadLines(data);
+}
+
+void MapLoader::loadLines(QByteArrayView data)
+{
+    Vars& v = p_.vars;
+    MapFileLines lines(data);
+    QByteArray raw;
+    std::int16_t lineNumber = 0;
+    p_.form.beginBulkChange();
+    while (lines.next(raw)) {
+        const QString line = QString::fromLocal8Bit(raw);
+        // The line counter is 16-bit: the 32768th line cannot be counted.
+        if (lineNumber == INT16_MAX) {
+            p_.form.endBulkChange();
+            showLoadError(lineNumber, line);
+            return;
+        }
+        ++lineNumber;
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const bool ok = line.startsWith(u':') ? layout_.AddCategory(line.mid(1))
+                                              : layout_.AddItem(line);
+        if (!ok) {
+            p_.form.endBulkChange();
+            showLoadError(lineNumber, line);
+            return;
+        }
+    }
+    layout_.ItemBackground(v.ListColor);
+    const QSize size = p_.form.sizeTwips();
+    p_.form.setSizeTwips(size.width(), size.height() + v.NextTop - 200);
+    layout_.AjusteLargeur();
+    appearance_.ChangeCategoryColor();
+    p_.form.endBulkChange();
+}
+
+void MapLoader::showLoadError(int lineNumber, const QString& lineText)
+{
+    p_.dialogs.messageBox(&p_.form, QStringLiteral("WTF ?!"),
+                          QStringLiteral("An error occured when reading file (wrong file format ?)") +
+                              QStringLiteral("\r\nFailed while reading line ") +
+                              platform::numberText(lineNumber) + QStringLiteral(" :\r\n") +
+                              lineText,
+                          platform::MsgButtons::OK, platform::MsgIcon::Critical);
+}
+
+void MapLoader::FormInit()
+{
+    Vars& v = p_.vars;
+    p_.form.setSizeTwips(2050, 700);
+    layout_.clearBoard();
+    p_.timerMatch.stop();
+    p_.lblMatchTimer.setText(v.MatchDuration);
+    v.MatchState = matchstate::NotStarted;
+    v.CategoryCount = 0;
+    v.ItemCount = 0;
+    v.NextTop = 600;
+}

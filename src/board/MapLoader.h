@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+struct MainParts;
+class BoardLayout;
+class Appearance;
+
+// Loads a map file chosen by the coach into the board, and clears the board.
+class MapLoader {
+public:
+    MapLoader(MainParts& parts, BoardLayout& layout, Appearance& appearance)
+        : p_(parts), layout_(layout), appearance_(appearance)
+    {
+    }
+
+    // Asks for a map file in the program's folder and loads it; a cancel changes nothing.
+    void mnuLoad_Click();
+    // Loads the file at a path; its title (the name without the folder) names the map.
+    void loadMapFile(const QString& path, const QString& title);
+    // Loads map lines already read into memory, after the board has been cleared.
+    void loadLines(QByteArrayView data);
+    // Clears the board and resets the match clock.
+    void FormInit();
+
+private:
+    void showLoadError(int lineNumber, const QString& lineText);
+
+    MainParts& p_;
+    BoardLayout& layout_;
+    Appearance& appearance_;
+};

@@ -1,0 +1,236 @@
+#include "board/frmMain.h"
+
+#include "board/BoardLayout.h"
+#include "board/IconSamples.h"
+#include "board/MapLoader.h"
+#include "platform/AlwaysOnTop.h"
+#include "platform/Twips.h"
+#include "platform/WindowColor.h"
+#include "settings/Appearance.h"
+#include "settings/IniSettings.h"
+#include "settings/MainMenu.h"
+#include "timing/ItemCountdown.h"
+#include "timing/MatchTimer.h"
+#include "timing/RowClicks.h"
+#include "timing/TunePanel.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPushButton>
+
+using platform::MouseAction;
+
+frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialogs, QWidget* parent)
+    : platform::ControlSurface(parent), scheduler_(scheduler), dialogs_(dialogs),
+      icoSample_(loadIconSamples()), endProgram_([] { QCoreApplication::quit(); })
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Tavik"));
+    setWindowIcon(programIcon());
+    createFixedControls();
+
+    parts_ = std::make_unique<MainParts>(MainParts{
+        vars_, board_, *this, scheduler_, dialogs_, {lblMapName_[0].get(), lblMapName_[1].get()},
+        *lblMatchStatus_, *lblMatchTimer_, *timerMatch_, *cmdPopup_, *picTune_, icoSample_});
+    appearance_ = std::make_unique<Appearance>(*parts_);
+    countdown_ = std::make_unique<ItemCountdown>(*parts_);
+    rowClicks_ = std::make_unique<RowClicks>(*parts_, *countdown_);
+    matchTimer_ = std::make_unique<MatchTimer>(*parts_);
+    layout_ = std::make_unique<BoardLayout>(*parts_, *countdown_, *appearance_,
+                                            [this](int i) { wireRow(i); });
+    layout_->createTemplates();
+    loader_ = std::make_unique<MapLoader>(*parts_, *layout_, *appearance_);
+    menu_ = std::make_unique<MainMenu>(*this, *loader_, *picTune_,
+                                       [this] {
+                                           ending_ = true;
+                                           endProgram_();
+                                       });
+
+    timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
+    connect(cmdPopup_, &QPushButton::clicked, this, [this] { menu_->cmdPopup_Click(); });
+    auto clockMouse = [this](MouseAction action, Qt::MouseButton button) {
+        if (action == MouseAction::Press && button == Qt::LeftButton)
+            matchTimer_->StartStopGlobalTimer();
+        else if (action == MouseAction::Release && button == Qt::RightButton)
+            menu_->popUpMatchTimer();
+    };
+    lblMatchStatus_->setMouseHandler(clockMouse);
+    lblMatchTimer_->setMouseHandler(clockMouse);
+    for (auto& label : lblMapName_) {
+        label->setMouseHandler([this](MouseAction action, Qt::MouseButton button) {
+            if (action == MouseAction::DoubleClick && button == Qt::LeftButton) {
+                dragging_ = false;
+                loader_->mnuLoad_Click();
+            } else if (action == MouseAction::Click) {
+                Form_Click();
+            } else {
+                dragWindow(action, button);
+            }
+        });
+    }
+    setBackgroundMouseHandler([this](MouseAction action, Qt::MouseButton button) {
+        if (action == MouseAction::Click)
+            Form_Click();
+        else
+            dragWindow(action, button);
+    });
+
+    Form_Load();
+}
+
+frmMain::~frmMain()
+{
+    // The rows go before the scheduler-facing parts they reference.
+    board_.rows.clear();
+    board_.headers.clear();
+}
+
+void frmMain::createFixedControls()
+{
+    using platform::Label;
+    auto makeLabel = [this](int l, int t, int w, int h, Qt::Alignment align, const char* font,
+                            double size, bool bold, const QString& text) {
+        auto label = std::make_unique<Label>(*this);
+        label->setGeometry(l, t, w, h);
+        label->setAlignment(align);
+        label->setOpaque(false);
+        label->setFontName(QString::fromLatin1(font));
+        label->setFontSize(size);
+        label->setBold(bold);
+        label->setText(text);
+        return label;
+    };
+    const QString noMap = QStringLiteral("( load a map )");
+    // The shadow is created first, so it lies behind the map name.
+    lblMapName_[0] = makeLabel(20, 20, 1695, 255, Qt::AlignHCenter, "MS Sans Serif", 9.75, false, noMap);
+    lblMapName_[0]->setForeColor(64);
+    lblMapName_[1] = makeLabel(0, 0, 1695, 255, Qt::AlignHCenter, "MS Sans Serif", 9.75, false, noMap);
+    lblMapName_[1]->setToolTip(QStringLiteral("Double-Click to load a map"));
+    const QString clockTip = QStringLiteral("Clic to start/pause, right clic to set");
+    lblMatchStatus_ = makeLabel(0, 405, 1315, 255, Qt::AlignHCenter, "Arial", 9, true,
+                                QStringLiteral("Not Started"));
+    lblMatchStatus_->setToolTip(clockTip);
+    lblMatchTimer_ =
+        makeLabel(1320, 400, 495, 255, Qt::AlignRight, "Arial", 9.75, true, QStringLiteral("20:00"));
+    lblMatchTimer_->setToolTip(clockTip);
+    timerMatch_ = std::make_unique<platform::PeriodicTimer>(scheduler_, 1000);
+
+    cmdPopup_ = new QPushButton(QStringLiteral(">"), this);
+    QFont popupFont(platform::availableFontFamily(QStringLiteral("MS Sans Serif")));
+    popupFont.setPointSizeF(8.25);
+    popupFont.setBold(true);
+    cmdPopup_->setFont(popupFont);
+    cmdPopup_->setToolTip(QStringLiteral("Menu"));
+    cmdPopup_->setFocusPolicy(Qt::NoFocus);
+    platform::placeTwips(cmdPopup_, 1680, 40, 220, 220);
+
+    picTune_ = new TunePanel(this, *lblMatchTimer_);
+    platform::placeTwips(picTune_, 1200, 630, 660, 735);
+    setSizeTwips(2050, 700);
+}
+
+void frmMain::wireRow(int index)
+{
+    ItemRow& row = board_.row(index);
+    auto mouse = [this, index](MouseAction action, Qt::MouseButton button) {
+        rowClicks_->rowMouse(index, action, button);
+    };
+    row.ico->setMouseHandler(mouse);
+    row.lblFond->setMouseHandler(mouse);
+    row.lblItem->setMouseHandler(mouse);
+    row.lblTimer->setMouseHandler(mouse);
+    row.lblTimerGlobal->setMouseHandler(mouse);
+    row.timerItem->setOnTick([this, index] { countdown_->timerItem_Timer(index); });
+    row.timerFlash->setOnTick([this, index] { rowClicks_->timerFlash_Timer(index); });
+    row.timerClick->setOnTick([this, index] { rowClicks_->timerClick_Timer(index); });
+}
+
+void frmMain::Form_Load()
+{
+    // A first run has no settings yet: the defaults are written, then read like any other.
+    ensureSettingsFile();
+    readStartupKeys(vars_);
+    moveTwips(vars_.PosX, vars_.PosY);
+    AlwaysOnTop(vars_.OnTop);
+    writeLaunchCount(vars_);
+    ReadIniFile();
+    appearance_->ChangeTimerColor();
+    appearance_->ChangeFormColor();
+    appearance_->ChangeListColor();
+    appearance_->ChangeCategoryColor();
+    appearance_->ChangeMapNameColor();
+    appearance_->ChangeGlobalTimerColor();
+    loader_->FormInit();
+}
+
+void frmMain::Form_Unload()
+{
+    WriteIniFile();
+    writeTimedItems(vars_);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (!ending_) {
+        ending_ = true;
+        Form_Unload();
+    }
+    event->accept();
+    endProgram_();
+}
+
+void frmMain::Form_Click()
+{
+    raise();
+    activateWindow();
+}
+
+void frmMain::dragWindow(MouseAction action, Qt::MouseButton button)
+{
+    // The window has no title bar: a press and drag on its background moves it.
+    if (action == MouseAction::Press && button == Qt::LeftButton) {
+        dragging_ = true;
+        dragOffset_ = lastGlobalPos() - frameGeometry().topLeft();
+    } else if (action == MouseAction::Release) {
+        dragging_ = false;
+    } else if (action == MouseAction::Move && dragging_) {
+        move(lastGlobalPos() - dragOffset_);
+    }
+}
+
+void frmMain::AlwaysOnTop(bool Top) { platform::SetTopMost(this, Top); }
+
+QPoint frmMain::positionTwips() const
+{
+    // Twips given to the window read back exactly while it has not been moved since.
+    if (pos() == placedPixels_)
+        return placedTwips_;
+    return QPoint(platform::pixelsToTwips(pos().x()), platform::pixelsToTwips(pos().y()));
+}
+
+void frmMain::moveTwips(int left, int top)
+{
+    placedTwips_ = QPoint(left, top);
+    move(platform::twipsToPixels(left), platform::twipsToPixels(top));
+    placedPixels_ = pos();
+}
+
+void frmMain::ChangeFormColor() { appearance_->ChangeFormColor(); }
+void frmMain::ChangeTimerColor() { appearance_->ChangeTimerColor(); }
+void frmMain::ChangeCategoryColor() { appearance_->ChangeCategoryColor(); }
+void frmMain::ChangeMapNameColor() { appearance_->ChangeMapNameColor(); }
+void frmMain::ChangeGlobalTimerColor() { appearance_->ChangeGlobalTimerColor(); }
+void frmMain::ItemBackground(bool test) { layout_->ItemBackground(test); }
+void frmMain::AjusteLargeur() { layout_->AjusteLargeur(); }
+
+bool frmMain::ReadIniFile(const QString& IniFile)
+{
+    return ::ReadIniFile(vars_, dialogs_, this, IniFile);
+}
+
+bool frmMain::WriteIniFile(const QString& IniFile)
+{
+    return ::WriteIniFile(vars_, positionTwips(), IniFile);
+}
+
+void frmMain::setMatchTimerText(const QString& text) { lblMatchTimer_->setText(text); }

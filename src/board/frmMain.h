@@ -1,0 +1,112 @@
+#pragma once
+
+#include "board/Board.h"
+#include "board/MainParts.h"
+#include "core/modVars.h"
+#include "dialogs/OptionsHost.h"
+#include "platform/ControlSurface.h"
+
+#include <QPixmap>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class BoardLayout;
+class MapLoader;
+class ItemCountdown;
+class RowClicks;
+class MatchTimer;
+class TunePanel;
+class Appearance;
+class MainMenu;
+
+// The main window: it owns the program-wide variables, the fixed controls and the board,
+// and wires their events to the subsystems that do the work.
+class frmMain : public platform::ControlSurface, public OptionsHost {
+    Q_OBJECT
+public:
+    frmMain(platform::Scheduler& scheduler, platform::DialogService& dialogs,
+            QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // OptionsHost
+    Vars& vars() override { return vars_; }
+    platform::DialogService& dialogs() override { return dialogs_; }
+    platform::Scheduler& scheduler() override { return scheduler_; }
+    QWidget* mainWindow() override { return this; }
+    void ChangeFormColor() override;
+    void ChangeTimerColor() override;
+    void ChangeCategoryColor() override;
+    void ChangeMapNameColor() override;
+    void ChangeGlobalTimerColor() override;
+    void ItemBackground(bool test) override;
+    void AjusteLargeur() override;
+    bool ReadIniFile(const QString& IniFile = QString()) override;
+    bool WriteIniFile(const QString& IniFile = QString()) override;
+    void setMatchTimerText(const QString& text) override;
+
+    void AlwaysOnTop(bool Top);
+    // The window's left and top edges, in twips.
+    QPoint positionTwips() const;
+    void moveTwips(int left, int top);
+
+    // The fixed controls and the board, for the subsystems' tests.
+    Board& board() { return board_; }
+    platform::Label& lblMapName(int index) { return *lblMapName_[std::size_t(index)]; }
+    platform::Label& lblMatchStatus() { return *lblMatchStatus_; }
+    platform::Label& lblMatchTimer() { return *lblMatchTimer_; }
+    platform::PeriodicTimer& timerMatch() { return *timerMatch_; }
+    QPushButton& cmdPopup() { return *cmdPopup_; }
+    TunePanel& picTune() { return *picTune_; }
+    MainMenu& menu() { return *menu_; }
+    MapLoader& loader() { return *loader_; }
+    ItemCountdown& countdown() { return *countdown_; }
+    MatchTimer& matchTimer() { return *matchTimer_; }
+    RowClicks& rowClicks() { return *rowClicks_; }
+    BoardLayout& layout() { return *layout_; }
+    const std::array<QPixmap, 20>& icoSample() const { return icoSample_; }
+
+    // How "Exit" ends the program; tests replace it so the test run goes on.
+    void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createFixedControls();
+    void wireRow(int index);
+    void Form_Load();
+    void Form_Unload();
+    void Form_Click();
+    void dragWindow(platform::MouseAction action, Qt::MouseButton button);
+
+    platform::Scheduler& scheduler_;
+    platform::DialogService& dialogs_;
+    Vars vars_;
+    Board board_;
+    std::array<QPixmap, 20> icoSample_;
+
+    std::array<std::unique_ptr<platform::Label>, 2> lblMapName_;
+    std::unique_ptr<platform::Label> lblMatchStatus_;
+    std::unique_ptr<platform::Label> lblMatchTimer_;
+    std::unique_ptr<platform::PeriodicTimer> timerMatch_;
+    QPushButton* cmdPopup_ = nullptr;
+    TunePanel* picTune_ = nullptr;
+
+    std::unique_ptr<MainParts> parts_;
+    std::unique_ptr<Appearance> appearance_;
+    std::unique_ptr<ItemCountdown> countdown_;
+    std::unique_ptr<RowClicks> rowClicks_;
+    std::unique_ptr<MatchTimer> matchTimer_;
+    std::unique_ptr<BoardLayout> layout_;
+    std::unique_ptr<MapLoader> loader_;
+    std::unique_ptr<MainMenu> menu_;
+
+    std::function<void()> endProgram_;
+    bool ending_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+    QPoint placedPixels_{-1, -1};
+    QPoint placedTwips_;
+};

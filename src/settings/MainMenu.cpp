@@ -1,0 +1,70 @@
+#include "settings/MainMenu.h"
+
+#include "board/MapLoader.h"
+#include "core/modVars.h"
+#include "dialogs/OptionsHost.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmOptions.h"
+#include "platform/AlwaysOnTop.h"
+#include "platform/Dialogs.h"
+#include "timing/TunePanel.h"
+
+#include <QCursor>
+#include <QMenu>
+
+MainMenu::MainMenu(OptionsHost& host, MapLoader& loader, TunePanel& tune,
+                   std::function<void()> endNow)
+    : host_(host), loader_(loader), tune_(tune), endNow_(std::move(endNow)),
+      mnuCoach_(new QMenu(QStringLiteral("Coach"), host.mainWindow())),
+      mnuMatchTimer_(new QMenu(QStringLiteral("Match Timer"), host.mainWindow()))
+{
+    mnuCoach_->addAction(QStringLiteral("Load Map"), this, [this] { loader_.mnuLoad_Click(); });
+    mnuCoach_->addAction(QStringLiteral("Options ..."), this, [this] { mnuOptions_Click(); });
+    mnuCoach_->addSeparator();
+    mnuCoach_->addAction(QStringLiteral("About Tavik"), this, [this] { mnuAbout_Click(); });
+    mnuCoach_->addAction(QStringLiteral("Exit"), this, [this] { mnuExit_Click(); });
+    mnuMatchTimer_->addAction(QStringLiteral("Tune timer ..."), this,
+                              [this] { tune_.mnuMatchTimerSet_Click(); });
+}
+
+MainMenu::~MainMenu() = default;
+
+void MainMenu::cmdPopup_Click()
+{
+    mnuCoach_->popup(QCursor::pos());
+}
+
+void MainMenu::popUpMatchTimer()
+{
+    mnuMatchTimer_->popup(QCursor::pos());
+}
+
+void MainMenu::mnuOptions_Click()
+{
+    Vars& v = host_.vars();
+    if (v.OnTop)
+        platform::SetTopMost(host_.mainWindow(), false);
+    {
+        frmOptions dialog(host_, host_.mainWindow());
+        host_.dialogs().runModal(dialog);
+    }
+    platform::SetTopMost(host_.mainWindow(), v.OnTop);
+}
+
+void MainMenu::mnuAbout_Click()
+{
+    Vars& v = host_.vars();
+    if (v.OnTop)
+        platform::SetTopMost(host_.mainWindow(), false);
+    {
+        frmAbout dialog(v, host_.scheduler(), host_.mainWindow());
+        host_.dialogs().runModal(dialog);
+    }
+    platform::SetTopMost(host_.mainWindow(), v.OnTop);
+}
+
+void MainMenu::mnuExit_Click()
+{
+    host_.WriteIniFile();
+    endNow_();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QMenu;
+class QWidget;
+class OptionsHost;
+class MapLoader;
+class TunePanel;
+
+// The two pop-up menus of the main window, "Coach" and "Match Timer", and their commands.
+class MainMenu : public QObject
+{
+    Q_OBJECT
+public:
+    MainMenu(OptionsHost& host, MapLoader& loader, TunePanel& tune, std::function<void()> endNow);
+    ~MainMenu() override;
+
+    QMenu* mnuCoach() const { return mnuCoach_; }
+    QMenu* mnuMatchTimer() const { return mnuMatchTimer_; }
+
+    void cmdPopup_Click();
+    void popUpMatchTimer();
+    void mnuOptions_Click();
+    void mnuAbout_Click();
+    void mnuExit_Click();
+
+private:
+    OptionsHost& host_;
+    MapLoader& loader_;
+    TunePanel& tune_;
+    std::function<void()> endNow_;
+    QMenu* mnuCoach_;
+    QMenu* mnuMatchTimer_;
+};

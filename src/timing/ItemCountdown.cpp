@@ -1,0 +1,109 @@
+#include "timing/ItemCountdown.h"
+
+#include "board/MainParts.h"
+#include "core/TimeText.h"
+#include "platform/ControlSurface.h"
+#include "platform/Dialogs.h"
+#include "platform/TextConversions.h"
+
+void ItemCountdown::TimerInit(int item)
+{
+    const Vars& v = p_.vars;
+    ItemRow& row = p_.board.row(item);
+    row.lblTimer->setBold(v.IdleTimerBold);
+    row.lblTimer->setForeColor(v.IdleTimerColor);
+    row.lblTimer->setFontSize(8);
+    row.lblTimer->setVisible(true);
+    row.lblTimer->setText(QStringLiteral("00:00"));
+
+    row.lblTimerGlobal->setBold(v.IdleTimerBold);
+    row.lblTimerGlobal->setForeColor(v.IdleTimerColor);
+    row.lblTimerGlobal->setFontSize(8);
+    row.lblTimerGlobal->setVisible(v.MatchState == matchstate::Going ? false : v.ShowItemsTimers);
+    row.lblTimerGlobal->setText(QStringLiteral("00:00"));
+
+    row.lblItem->setForeColor(v.IdleItemColor);
+    row.lblItem->setBold(v.IdleItemBold);
+
+    row.timerItem->stop();
+    row.timerFlash->stop();
+    row.timerClick->stop();
+    row.FlashCount = v.LastFlash;
+    row.ClickCount = 3;
+}
+
+void ItemCountdown::DeclencheTimer(int item)
+{
+    Vars& v = p_.vars;
+    if (!p_.timerMatch.isRunning()) {
+        p_.dialogs.messageBox(&p_.form, QStringLiteral("Cannot time items now !"),
+                              QStringLiteral("Match ") + v.MatchState +
+                                  QStringLiteral("\r\nStart/unpause the Match Timer first !"),
+                              platform::MsgButtons::OK, platform::MsgIcon::None);
+        return;
+    }
+    ItemRow& row = p_.board.row(item);
+    // A row at "00:00" that was started before (flashing, or marked by the end of a match)
+    // has nothing left to resume: the click starts a fresh countdown as for an idle row.
+    if (row.ClickCount == 2 && row.lblTimer->text() != QStringLiteral("00:00")) {
+        row.timerItem->start();
+        return;
+    }
+
+    v.TimedItemCount = incrementCounter(v.TimedItemCount);
+    TimerInit(item);
+    row.timerClick->start();
+    row.timerItem->stop();
+
+    const double respawn = platform::toNumber(row.RespawnSeconds).value_or(0.0);
+    row.lblTimer->setText(Minutes(toTimeValue(respawn)));
+    row.lblTimer->setForeColor(v.ActiveTimerColor);
+    row.lblTimer->setBold(v.ActiveTimerBold);
+
+    const double matchClock = Secondes(p_.lblMatchTimer.text());
+    const double r = platform::leadingNumber(row.RespawnSeconds);
+    const double f = v.MatchTimerReverse ? 1.0 : -1.0;
+    row.lblTimerGlobal->setVisible(true);
+    row.lblTimerGlobal->setText(Minutes(toTimeValue(matchClock - f * r)));
+    row.lblTimerGlobal->setForeColor(v.ActiveTimerColor);
+
+    row.lblItem->setForeColor(v.ActiveItemColor);
+    row.lblItem->setBold(v.ActiveItemBold);
+
+    row.timerItem->start();
+    row.ClickCount = 2;
+}
+
+void ItemCountdown::PauseTimer(const QString& Index)
+{
+    const auto item = platform::roundToInt16(platform::leadingNumber(Index));
+    if (!item || *item < 1 || *item > p_.vars.ItemCount)
+        return;
+    ItemRow& row = p_.board.row(*item);
+    if (row.timerItem->isRunning())
+        row.timerItem->stop();
+}
+
+void ItemCountdown::TimerReset(int item)
+{
+    ItemRow& row = p_.board.row(item);
+    row.timerItem->stop();
+    row.timerFlash->start();
+}
+
+void ItemCountdown::timerItem_Timer(int Index)
+{
+    const Vars& v = p_.vars;
+    ItemRow& row = p_.board.row(Index);
+    row.lblTimer->setText(Minutes(toTimeValue(Secondes(row.lblTimer->text()) - 1)));
+    const double left = Secondes(row.lblTimer->text());
+    if (left <= v.LastSeconds) {
+        row.lblTimer->setForeColor(v.LastSecondsTimerColor);
+        row.lblTimer->setFontSize(9);
+    }
+    // At or below zero: a row whose respawn time is 0 or negative must not count on forever.
+    if (left <= 0) {
+        row.lblTimerGlobal->setText(QString());
+        TimerReset(Index);
+    }
+}

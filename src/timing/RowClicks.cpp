@@ -1,0 +1,41 @@
+#include "timing/RowClicks.h"
+
+#include "board/MainParts.h"
+#include "timing/ItemCountdown.h"
+
+void RowClicks::rowMouse(int Index, platform::MouseAction action, Qt::MouseButton button)
+{
+    if (action == platform::MouseAction::Press) {
+        if (button == Qt::LeftButton)
+            countdown_.PauseTimer(QString::number(Index));
+    } else if (action == platform::MouseAction::Release) {
+        if (button == Qt::RightButton)
+            countdown_.TimerInit(Index);
+        else
+            countdown_.DeclencheTimer(Index);
+    }
+}
+
+void RowClicks::timerClick_Timer(int Index)
+{
+    ItemRow& row = p_.board.row(Index);
+    row.lblFond->setVisible(!row.lblFond->isVisible());
+    row.lblTimer->setVisible(!row.lblTimer->isVisible());
+    row.lblItem->setVisible(!row.lblItem->isVisible());
+    row.ico->setVisible(!row.ico->isVisible());
+    row.ClickCount = static_cast<std::int16_t>(row.ClickCount - 1);
+    if (row.ClickCount <= 0) {
+        row.ClickCount = 2;
+        row.timerClick->stop();
+    }
+}
+
+void RowClicks::timerFlash_Timer(int Index)
+{
+    ItemRow& row = p_.board.row(Index);
+    row.lblTimer->setVisible(!row.lblTimer->isVisible());
+    if (p_.vars.MatchState != matchstate::Paused)
+        row.FlashCount = static_cast<std::int16_t>(row.FlashCount - 1);
+    if (row.FlashCount <= 0)
+        countdown_.TimerInit(Index);
+}

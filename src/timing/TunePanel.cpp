@@ -1,0 +1,70 @@
+#include "timing/TunePanel.h"
+
+#include "core/TimeText.h"
+#include "platform/Controls.h"
+#include "platform/Twips.h"
+
+#include <QPushButton>
+#include <QShortcut>
+
+TunePanel::TunePanel(QWidget* parent, platform::Label& lblMatchTimer)
+    : QFrame(parent), clock_(lblMatchTimer)
+{
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setAutoFillBackground(true);
+    auto makeButton = [this](const QString& caption, int left, int top, int width, int height) {
+        auto* b = new QPushButton(caption, this);
+        b->setFocusPolicy(Qt::NoFocus);
+        QFont f = b->font();
+        f.setPointSizeF(7.5);
+        b->setFont(f);
+        platform::placeTwips(b, left, top, width, height);
+        return b;
+    };
+    cmdMinPlus_ = makeButton(QStringLiteral("+"), 0, 0, 300, 195);
+    cmdMinMoins_ = makeButton(QStringLiteral("-"), 0, 200, 300, 195);
+    cmdSecPlus_ = makeButton(QStringLiteral("+"), 300, 0, 300, 195);
+    cmdSecMoins_ = makeButton(QStringLiteral("-"), 300, 200, 300, 195);
+    cmdCloseTune_ = makeButton(QStringLiteral("OK"), 0, 420, 600, 255);
+    connect(cmdMinPlus_, &QPushButton::clicked, this, &TunePanel::cmdMinPlus_Click);
+    connect(cmdMinMoins_, &QPushButton::clicked, this, &TunePanel::cmdMinMoins_Click);
+    connect(cmdSecPlus_, &QPushButton::clicked, this, &TunePanel::cmdSecPlus_Click);
+    connect(cmdSecMoins_, &QPushButton::clicked, this, &TunePanel::cmdSecMoins_Click);
+    connect(cmdCloseTune_, &QPushButton::clicked, this, &TunePanel::cmdCloseTune_Click);
+
+    // "OK" is the window's cancel button while the panel is shown.
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), parent);
+    escape_->setContext(Qt::WindowShortcut);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, cmdCloseTune_, &QPushButton::click);
+    hide();
+}
+
+void TunePanel::showEvent(QShowEvent* event)
+{
+    escape_->setEnabled(true);
+    QFrame::showEvent(event);
+}
+
+void TunePanel::hideEvent(QHideEvent* event)
+{
+    escape_->setEnabled(false);
+    QFrame::hideEvent(event);
+}
+
+void TunePanel::addSeconds(int seconds)
+{
+    const double s = Secondes(clock_.text()) + seconds;
+    // Past the largest time value the button does nothing.
+    if (s > 32767)
+        return;
+    clock_.setText(Minutes(toTimeValue(s)));
+}
+
+void TunePanel::subtractSeconds(int seconds)
+{
+    const double s = Secondes(clock_.text()) - seconds;
+    if (s > 0)
+        clock_.setText(Minutes(toTimeValue(s)));
+}

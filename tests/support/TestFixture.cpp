@@ -1,0 +1,80 @@
+#include "support/TestFixture.h"
+
+#include "board/MapLoader.h"
+
+#include "platform/ProgramInfo.h"
+#include "platform/Twips.h"
+
+#include <QFile>
+#include <QTest>
+
+MainWindowFixture::MainWindowFixture(const QByteArray& settings)
+{
+    platform::overrideProgramFolder(dir_.path());
+    platform::overrideProgramBaseName(QStringLiteral("Tavik"));
+    if (!settings.isEmpty()) {
+        QFile f(settingsPath());
+        f.open(QIODevice::WriteOnly);
+        f.write(settings);
+    }
+    window_ = std::make_unique<frmMain>(clock, dialogs);
+    window_->setEndProgram([] {});
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    window_.reset();
+    platform::overrideProgramFolder(QString());
+    platform::overrideProgramBaseName(QString());
+}
+
+QByteArray MainWindowFixture::defaultTestSettings()
+{
+    return "[Form]\r\nPosX=0\r\nPosY=0\r\nOnTop=False\r\n"
+           "[Options]\r\nListColor=True\r\nLastSeconds=5\r\nLastFlash=12\r\n"
+           "ActiveTimerBold=True\r\nIdleTimerBold=False\r\nActiveItemBold=True\r\n"
+           "IdleItemBold=False\r\nCategoryBold=True\r\nMapName3D=True\r\n"
+           "MatchTimerReverse=True\r\nShowItemsTimers=False\r\nMatchDuration=20:00\r\n"
+           "[Colors]\r\nFormColor=0\r\nListColor1=1052688\r\nListColor2=2105376\r\n"
+           "IdleTimerColor=8421504\r\nActiveTimerColor=65280\r\nIdleItemColor=12632256\r\n"
+           "ActiveItemColor=16777215\r\nLastSecondsTimerColor=255\r\nCategoryColor=33023\r\n"
+           "MapNameColor=65535\r\nMatchTimerColor=16777215\r\n"
+           "LastMinuteMatchTimerColor=255\r\n"
+           "[Stats]\r\nLaunched=0\r\nTimedItems=0\r\n";
+}
+
+QString MainWindowFixture::settingsPath() const { return dir_.filePath(QStringLiteral("Tavik.ini")); }
+
+void MainWindowFixture::loadMap(const QByteArray& content, const QString& fileName)
+{
+    const QString path = dir_.filePath(fileName);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    f.close();
+    dialogs.fileAnswers.push_back(platform::ChosenFile{path, fileName});
+    window_->loader().mnuLoad_Click();
+}
+
+namespace {
+QPoint centre(const platform::Control& control)
+{
+    return platform::twipsToPixelRect(control.geometry()).center().toPoint();
+}
+} // namespace
+
+void MainWindowFixture::press(const platform::Control& control, Qt::MouseButton button)
+{
+    QTest::mousePress(window_.get(), button, {}, centre(control));
+}
+
+void MainWindowFixture::release(const platform::Control& control, Qt::MouseButton button)
+{
+    QTest::mouseRelease(window_.get(), button, {}, centre(control));
+}
+
+void MainWindowFixture::click(const platform::Control& control, Qt::MouseButton button)
+{
+    press(control, button);
+    release(control, button);
+}
