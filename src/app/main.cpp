@@ -6,6 +6,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The artwork and default settings are compiled into the program library.
+    Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     platform::RealTimeScheduler scheduler;
     platform::QtDialogs dialogs;
