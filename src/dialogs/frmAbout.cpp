@@ -26,33 +26,6 @@ const QString IconResource = QStringLiteral(":/icons/quad.svg");
 
 // The texts of the box break their lines with carriage returns. They are kept as written and
 // turned into line breaks only for drawing.
-class LineBreakLabel : public platform::Label
-{
-public:
-    using Label::Label;
-
-    void paint(QPainter& painter) const override
-    {
-        const QRectF area = platform::twipsToPixelRect(geometry());
-        if (opaque())
-            painter.fillRect(area, platform::toQColor(backColor()));
-        if (text().isEmpty())
-            return;
-        QFont font(platform::availableFontFamily(fontName()));
-        font.setPointSizeF(fontSize() > 0 ? fontSize() : 8.25);
-        font.setBold(bold());
-        font.setUnderline(underline());
-        painter.setFont(font);
-        painter.setPen(platform::toQColor(foreColor()));
-        painter.setClipRect(area);
-        const int flags = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
-                          (wordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
-        QString shown = text();
-        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        painter.drawText(area, flags, shown);
-    }
-};
-
 QString descriptionText()
 {
     return QStringLiteral("Tavik is a small utility to help Quake Teams Coachs with items timing. "
@@ -148,7 +121,7 @@ void frmAbout::createControls()
     lblVersion_->setGeometry(2040, 304, 1485, 225);
     lblVersion_->setForeColor(darkRed);
 
-    lblDescription_ = std::make_unique<LineBreakLabel>(*surface_);
+    lblDescription_ = std::make_unique<Label>(*surface_);
     lblDescription_->setGeometry(975, 600, 4365, 2205);
     lblDescription_->setWordWrap(true);
 
@@ -170,7 +143,7 @@ void frmAbout::createControls()
 
     // The thanks scroll behind three opaque blanks, which leave them a window from 735 to
     // 3240 twips.
-    lblThx_ = std::make_unique<LineBreakLabel>(*surface_);
+    lblThx_ = std::make_unique<Label>(*surface_);
     lblThx_->setGeometry(5520, ThxStartTop, 1935, 6255);
     lblThx_->setWordWrap(true);
     lblThx_->setFontName(QStringLiteral("Arial"));

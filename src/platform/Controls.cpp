@@ -161,6 +161,13 @@ void Label::paint(QPainter& painter) const
     painter.setClipRect(area);
     const int flags = int(alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
                       (wordWrap_ ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    // A carriage return breaks the line, as the window's texts are written.
+    if (text_.contains(u'\r')) {
+        QString shown = text_;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        painter.drawText(area, flags, shown);
+        return;
+    }
     painter.drawText(area, flags, text_);
 }
 
