@@ -1,0 +1,220 @@
+// The file side of option sets: which names can become a set file, how the folder is listed
+// and how a set file is deleted.
+
+#include "dialogs/OptionSetName.h"
+#include "dialogs/OptionSets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+class TestOptionSets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void acceptedNames_data();
+    void acceptedNames();
+    void refusedNames_data();
+    void refusedNames();
+    void refusalMessageLeavesOutControlCharacters();
+
+    void listing_data();
+    void listing();
+    void existsSeesAnythingAtThePath();
+
+    void removeDeletesOnlyThatFile();
+    void removeOfAMissingFileSaysWhy();
+    void removeInAReadOnlyFolderFails();
+};
+
+void TestOptionSets::acceptedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain word") << "Night";
+    QTest::newRow("blanks inside") << "CPM duel 1v1";
+    // Typing the extension is allowed; the file becomes night.set.set.
+    QTest::newRow("with the extension typed") << "night.set";
+    QTest::newRow("single points") << "v1.2";
+    QTest::newRow("trailing point") << "night.";
+    QTest::newRow("letters beyond ASCII") << QString::fromUtf8("Défi été");
+    QTest::newRow("device name only as a part") << "console";
+    // 251 + ".set" is exactly the 255 bytes a file name can hold.
+    QTest::newRow("longest name") << QString(251, QLatin1Char('x'));
+}
+
+void TestOptionSets::acceptedNames()
+{
+    QFETCH(QString, name);
+    const auto refusal = optionSetNameRefusal(name);
+    QVERIFY2(!refusal, qPrintable(refusal.value_or(QString())));
+}
+
+void TestOptionSets::refusedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why"); // a part of the message that says why
+
+    // Anything that could put the file outside the program's folder.
+    QTest::newRow("slash") << "sets/night"
+                           << "\"/\"";
+    QTest::newRow("backslash") << "sets\\night"
+                               << "\"\\\"";
+    QTest::newRow("parent folder alone") << ".."
+                                         << "\"..\"";
+    QTest::newRow("parent folder inside") << "a..b"
+                                          << "\"..\"";
+    QTest::newRow("climbing out") << "../../etc/x"
+                                  << "\"/\"";
+    // Wildcards would make the existence test match other files.
+    QTest::newRow("star") << "night*"
+                          << "wildcard";
+    QTest::newRow("question mark") << "night?"
+                                   << "wildcard";
+    QTest::newRow("tab inside") << "night\tday"
+                                << "control character";
+    QTest::newRow("line break") << "night\nday"
+                                << "control character";
+    QTest::newRow("bell") << QStringLiteral("night\x07") << "control character";
+    QTest::newRow("delete character") << QStringLiteral("night\x7F") << "control character";
+    // Characters no file name may hold on the Windows desktop.
+    QTest::newRow("colon") << "20:00"
+                           << "\":\"";
+    QTest::newRow("less than") << "a<b"
+                               << "\"<\"";
+    QTest::newRow("greater than") << "a>b"
+                                  << "\">\"";
+    QTest::newRow("quote") << "a\"b"
+                           << "\"\"\"";
+    QTest::newRow("bar") << "a|b"
+                         << "\"|\"";
+    // The list never shows hidden files, so such a set could not be chosen again.
+    QTest::newRow("leading point") << ".night"
+                                   << "hidden";
+    QTest::newRow("device name") << "CON"
+                                 << "device";
+    QTest::newRow("device name in small letters") << "lpt1"
+                                                  << "device";
+    QTest::newRow("device name with an extension") << "nul.txt"
+                                                   << "device";
+    QTest::newRow("one byte too long") << QString(252, QLatin1Char('x')) << "too long";
+    // 126 letters of two bytes each: short in characters, too long in bytes.
+    QTest::newRow("too long in bytes") << QString(126, QChar(0xE9)) << "too long";
+    QTest::newRow("empty") << ""
+                           << "empty";
+}
+
+void TestOptionSets::refusedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+    const auto refusal = optionSetNameRefusal(name);
+    QVERIFY(refusal);
+    QVERIFY2(refusal->contains(QStringLiteral("cannot be used as the name of an option set")),
+             qPrintable(*refusal));
+    QVERIFY2(refusal->contains(why), qPrintable(*refusal));
+}
+
+void TestOptionSets::refusalMessageLeavesOutControlCharacters()
+{
+    // A line break in the name would otherwise split the message box text.
+    const auto refusal = optionSetNameRefusal(QStringLiteral("night\nday\x07"));
+    QVERIFY(refusal);
+    QVERIFY(!refusal->contains(QChar(0x07)));
+    QVERIFY(!refusal->contains(QStringLiteral("night")));
+}
+
+void TestOptionSets::listing_data()
+{
+    QTest::addColumn<QStringList>("entries"); // "dir:" makes a folder
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("empty folder") << QStringList{} << QStringList{};
+    QTest::newRow("sorted regardless of letter case")
+        << QStringList{"b.set", "A.set", "c.set"} << QStringList{"A", "b", "c"};
+    QTest::newRow("other extensions ignored")
+        << QStringList{"q3dm6.txt", "Tavik.ini", "duel.settings", "duel.set"}
+        << QStringList{"duel"};
+    // Every ".set" is removed, so the set saved as "night.set" shows as night.
+    QTest::newRow("extension typed into the name")
+        << QStringList{"night.set.set"} << QStringList{"night"};
+    QTest::newRow(".set inside the name") << QStringList{"a.setb.set"} << QStringList{"ab"};
+    // Only the small-letter extension is removed; the folder listing matches any case.
+    QTest::newRow("extension in capitals") << QStringList{"Duel.SET"} << QStringList{"Duel.SET"};
+    QTest::newRow("extension in mixed case") << QStringList{"Ctf.Set"} << QStringList{"Ctf.Set"};
+    QTest::newRow("hidden file left out")
+        << QStringList{".old.set", "tdm.set"} << QStringList{"tdm"};
+    QTest::newRow("folder left out")
+        << QStringList{"dir:archive.set", "tdm.set"} << QStringList{"tdm"};
+    QTest::newRow("blanks kept") << QStringList{" spaced .set"} << QStringList{" spaced "};
+}
+
+void TestOptionSets::listing()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, names);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& entry : entries) {
+        if (entry.startsWith(QLatin1String("dir:"))) {
+            QVERIFY(QDir(dir.path()).mkdir(entry.mid(4)));
+        } else {
+            QFile file(dir.filePath(entry));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    QCOMPARE(optionsets::setNames(dir.path()), names);
+}
+
+void TestOptionSets::existsSeesAnythingAtThePath()
+{
+    QTemporaryDir dir;
+    QVERIFY(!optionsets::exists(dir.path(), QStringLiteral("Night")));
+    QFile file(dir.filePath(QStringLiteral("Night.set")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(optionsets::exists(dir.path(), QStringLiteral("Night")));
+    // Names differ by letter case on this desktop's file system.
+    QVERIFY(!optionsets::exists(dir.path(), QStringLiteral("night")));
+    QCOMPARE(optionsets::filePathOf(dir.path(), QStringLiteral("Night")),
+             dir.filePath(QStringLiteral("Night.set")));
+}
+
+void TestOptionSets::removeDeletesOnlyThatFile()
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Night.set", "Night.set.set", "Day.set"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(optionsets::remove(dir.path(), QStringLiteral("Night")), QString());
+    QCOMPARE(optionsets::setNames(dir.path()), (QStringList{"Day", "Night"}));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Night.set.set"))));
+}
+
+void TestOptionSets::removeOfAMissingFileSaysWhy()
+{
+    QTemporaryDir dir;
+    QVERIFY(!optionsets::remove(dir.path(), QStringLiteral("Night")).isEmpty());
+}
+
+void TestOptionSets::removeInAReadOnlyFolderFails()
+{
+    if (geteuid() == 0)
+        QSKIP("root deletes regardless of permissions");
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Night.set")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString failure = optionsets::remove(dir.path(), QStringLiteral("Night"));
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!failure.isEmpty());
+    QVERIFY(file.exists());
+}
+
+QTEST_GUILESS_MAIN(TestOptionSets)
+#include "tst_optionsets.moc"
