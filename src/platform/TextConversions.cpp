@@ -58,20 +58,7 @@ std::optional<double> scanNumber(QStringView s, qsizetype& pos, bool skipInnerBl
         skip();
     }
     bool any = false;
-    while (pos < s.size()) {
-        if (s[pos].isDigit() && s[pos].unicode() < 128) {
-            digits += s[pos];
-            any = true;
-            ++pos;
-        } else if (skipInnerBlanks && isBlank(s[pos])) {
-            ++pos;
-        } else {
-            break;
-        }
-    }
-    if (pos < s.size() && s[pos] == u'.') {
-        digits += u'.';
-        ++pos;
+    auto readDigits = [&] {
         while (pos < s.size()) {
             if (s[pos].isDigit() && s[pos].unicode() < 128) {
                 digits += s[pos];
@@ -83,6 +70,12 @@ std::optional<double> scanNumber(QStringView s, qsizetype& pos, bool skipInnerBl
                 break;
             }
         }
+    };
+    readDigits();
+    if (pos < s.size() && s[pos] == u'.') {
+        digits += u'.';
+        ++pos;
+        readDigits();
     }
     if (!any)
         return std::nullopt;
