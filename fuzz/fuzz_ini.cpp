@@ -1,0 +1,88 @@
+// libFuzzer entry point for the settings file layer: any bytes as a settings file must read
+// without a crash or a hang, and a write must change nothing but its own line.
+#include "core/modVars.h"
+#include "platform/Dialogs.h"
+#include "platform/IniProfile.h"
+#include "platform/ProgramInfo.h"
+#include "settings/IniSettings.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+
+struct Folder {
+    QTemporaryDir dir;
+    QString settings;
+    Folder()
+    {
+        if (!dir.isValid())
+            std::abort();
+        platform::overrideProgramFolder(dir.path());
+        platform::overrideProgramBaseName(QStringLiteral("Tavik"));
+        settings = dir.filePath(QStringLiteral("Tavik.ini"));
+    }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whatever a write removed from the old bytes must lie inside one line.
+bool changedOneLineAtMost(const QByteArray& before, const QByteArray& after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return !before.mid(prefix, before.size() - prefix - suffix).contains('\n');
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Folder folder;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    {
+        QFile file(folder.settings);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            return 0;
+    }
+
+    const QString options = QStringLiteral("Options");
+    for (const char* key : {"ListColor", "MatchDuration", "LastSeconds"})
+        if (platform::readProfileString(folder.settings, options, QLatin1String(key)).size() > 254)
+            std::abort();
+    platform::readProfileString(folder.settings, QStringLiteral("Stats"),
+                                QStringLiteral("TimedItems"));
+
+    Vars vars;
+    platform::ScriptedDialogs dialogs;
+    const bool read = ReadIniFile(vars, dialogs, nullptr);
+    if (dialogs.count(QStringLiteral("message")) != (read ? 0 : 1))
+        std::abort();
+
+    const QString key = QStringLiteral("LastFlash");
+    const QString value = QStringLiteral("12");
+    if (platform::writeProfileString(folder.settings, options, key, value)) {
+        if (platform::readProfileString(folder.settings, options, key) != value)
+            std::abort();
+        if (!changedOneLineAtMost(bytes, readAll(folder.settings)))
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Our own INI profile functions, one key per call, working on a file by its full path.
+// The file is 8-bit text read and written as Latin-1, so every byte survives; section and key
+// names are matched regardless of letter case. Nothing is kept between calls.
+namespace platform
+{
+
+// The value of one key, blanks around it removed and cut to 254 characters; empty when the
+// file, the section or the key is missing. Never creates the file.
+QString readProfileString(const QString& path, const QString& section, const QString& key);
+
+// Replaces the key's value in place, or adds the key at the end of its section, or the
+// section at the end of the file, or creates the file. Every other line stays byte for byte.
+// The file is replaced atomically. False when the write could not be done; the file then
+// holds what it held before.
+bool writeProfileString(const QString& path, const QString& section, const QString& key,
+                        const QString& value);
+
+} // namespace platform

@@ -1,0 +1,240 @@
+#include "settings/IniSettings.h"
+
+#include "platform/Dialogs.h"
+#include "platform/IniProfile.h"
+#include "platform/TextConversions.h"
+#include "settings/modIniFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <variant>
+
+// The resources live in a static library; naming their initialiser keeps them linked in.
+// Registering twice is harmless.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace
+{
+
+const QString DefaultSettings = QStringLiteral(":/default.ini");
+
+// The variable's type decides its text form: bool is Boolean, int16 integer, QString text,
+// double colour.
+using Field = std::variant<bool Vars::*, std::int16_t Vars::*, QString Vars::*, double Vars::*>;
+
+struct SettingKey {
+    const char* section;
+    const char* key;
+    Field field;
+};
+
+// "Options" then "Colors", in the order they are read and written.
+const std::array<SettingKey, 24> OptionAndColorKeys = {{
+    {"Options", "ListColor", &Vars::ListColor},
+    {"Options", "LastSeconds", &Vars::LastSeconds},
+    {"Options", "LastFlash", &Vars::LastFlash},
+    {"Options", "ActiveTimerBold", &Vars::ActiveTimerBold},
+    {"Options", "IdleTimerBold", &Vars::IdleTimerBold},
+    {"Options", "ActiveItemBold", &Vars::ActiveItemBold},
+    {"Options", "IdleItemBold", &Vars::IdleItemBold},
+    {"Options", "CategoryBold", &Vars::CategoryBold},
+    {"Options", "MapName3D", &Vars::MapName3D},
+    {"Options", "MatchTimerReverse", &Vars::MatchTimerReverse},
+    {"Options", "ShowItemsTimers", &Vars::ShowItemsTimers},
+    {"Options", "MatchDuration", &Vars::MatchDuration},
+    {"Colors", "FormColor", &Vars::FormColor},
+    {"Colors", "ListColor1", &Vars::ListColor1},
+    {"Colors", "ListColor2", &Vars::ListColor2},
+    {"Colors", "IdleTimerColor", &Vars::IdleTimerColor},
+    {"Colors", "ActiveTimerColor", &Vars::ActiveTimerColor},
+    {"Colors", "IdleItemColor", &Vars::IdleItemColor},
+    {"Colors", "ActiveItemColor", &Vars::ActiveItemColor},
+    {"Colors", "LastSecondsTimerColor", &Vars::LastSecondsTimerColor},
+    {"Colors", "CategoryColor", &Vars::CategoryColor},
+    {"Colors", "MapNameColor", &Vars::MapNameColor},
+    {"Colors", "MatchTimerColor", &Vars::MatchTimerColor},
+    {"Colors", "LastMinuteMatchTimerColor", &Vars::LastMinuteMatchTimerColor},
+}};
+
+// Converts text by the variable's text form and stores it; false when it does not convert,
+// and the variable is then left as it was.
+struct StoreText {
+    Vars& vars;
+    const QString& text;
+
+    bool operator()(bool Vars::*field) const
+    {
+        const auto value = platform::toBoolean(text);
+        if (!value)
+            return false;
+        vars.*field = *value;
+        return true;
+    }
+    bool operator()(std::int16_t Vars::*field) const
+    {
+        const auto number = platform::toNumber(text);
+        const auto value = number ? platform::roundToInt16(*number) : std::nullopt;
+        if (!value)
+            return false;
+        vars.*field = *value;
+        return true;
+    }
+    bool operator()(QString Vars::*field) const
+    {
+        vars.*field = text;
+        return true;
+    }
+    // A colour never fails: text without a leading number is black.
+    bool operator()(double Vars::*field) const
+    {
+        vars.*field = platform::leadingNumber(text);
+        return true;
+    }
+};
+
+QString booleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+using KeyReader = std::function<QString(const QString& section, const QString& key)>;
+
+// Stops at the first text that does not convert, so every later variable keeps its value.
+bool readOptionsAndColors(Vars& vars, const KeyReader& read)
+{
+    for (const SettingKey& entry : OptionAndColorKeys) {
+        const QString text = read(QLatin1String(entry.section), QLatin1String(entry.key));
+        if (!std::visit(StoreText{vars, text}, entry.field))
+            return false;
+    }
+    return true;
+}
+
+// A 16-bit counter from a stored number: out of range values stop at the ends of the range.
+std::int16_t counterValue(double number)
+{
+    return platform::roundToInt16(std::clamp(number, -32768.0, 32767.0)).value_or(0);
+}
+
+std::int32_t positionValue(const QString& text)
+{
+    return platform::roundToInt32(platform::leadingNumber(text)).value_or(0);
+}
+
+QByteArray withCrLf(QByteArray bytes)
+{
+    return bytes.replace("\r\n", "\n").replace("\n", "\r\n");
+}
+
+} // namespace
+
+bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
+                 const QString& IniFile)
+{
+    const bool ok = readOptionsAndColors(vars, [&](const QString& section, const QString& key) {
+        return ReadIniKey(section, key, IniFile);
+    });
+    if (!ok)
+        dialogs.messageBox(
+            parent, QStringLiteral("WTF ?!"),
+            QStringLiteral("An error occured when reading file (wrong file format ?)"),
+            platform::MsgButtons::OK, platform::MsgIcon::Critical);
+    return ok;
+}
+
+bool WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile)
+{
+    bool ok = true;
+    // Every key is attempted even after a failure, so as much as possible is saved.
+    auto write = [&](const QString& section, const QString& key, QString& value) {
+        ok = WriteIniKey(section, key, value, IniFile) && ok;
+    };
+    auto writeCopy = [&](const QString& section, const QString& key, QString value) {
+        write(section, key, value);
+    };
+
+    const QString form = QStringLiteral("Form");
+    writeCopy(form, QStringLiteral("PosX"), platform::plainNumberText(windowTopLeftTwips.x()));
+    writeCopy(form, QStringLiteral("PosY"), platform::plainNumberText(windowTopLeftTwips.y()));
+    writeCopy(form, QStringLiteral("OnTop"), booleanText(vars.OnTop));
+
+    for (const SettingKey& entry : OptionAndColorKeys) {
+        const QString section = QLatin1String(entry.section);
+        const QString key = QLatin1String(entry.key);
+        std::visit(
+            [&](auto field) {
+                using Type = std::remove_reference_t<decltype(vars.*field)>;
+                if constexpr (std::is_same_v<Type, bool>)
+                    writeCopy(section, key, booleanText(vars.*field));
+                else if constexpr (std::is_same_v<Type, QString>)
+                    write(section, key, vars.*field); // MatchDuration itself loses its blanks
+                else
+                    writeCopy(section, key, platform::plainNumberText(vars.*field));
+            },
+            entry.field);
+    }
+    return ok;
+}
+
+void readStartupKeys(Vars& vars)
+{
+    vars.PosX = positionValue(ReadIniKey(QStringLiteral("Form"), QStringLiteral("PosX")));
+    vars.PosY = positionValue(ReadIniKey(QStringLiteral("Form"), QStringLiteral("PosY")));
+    vars.OnTop = platform::toBoolean(ReadIniKey(QStringLiteral("Form"), QStringLiteral("OnTop")))
+                     .value_or(false);
+    const auto launched =
+        platform::toNumber(ReadIniKey(QStringLiteral("Stats"), QStringLiteral("Launched")));
+    vars.LaunchCount = counterValue(launched.value_or(0.0) + 1.0);
+    const auto timedItems =
+        platform::toNumber(ReadIniKey(QStringLiteral("Stats"), QStringLiteral("TimedItems")));
+    vars.TimedItemCount = counterValue(timedItems.value_or(0.0));
+}
+
+bool writeLaunchCount(const Vars& vars)
+{
+    QString value = platform::plainNumberText(vars.LaunchCount);
+    return WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value);
+}
+
+bool writeTimedItems(const Vars& vars)
+{
+    QString value = platform::plainNumberText(vars.TimedItemCount);
+    return WriteIniKey(QStringLiteral("Stats"), QStringLiteral("timeditems"), value);
+}
+
+// When this fails (a read-only folder, say), the program still runs on its in-memory values
+// (loadDefaultSettings gives the defaults without a file), and every later save tries again.
+bool ensureSettingsFile()
+{
+    const QString path = iniFilePath();
+    if (QFileInfo::exists(path))
+        return true;
+    initResources();
+    QFile defaults(DefaultSettings);
+    if (!defaults.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = withCrLf(defaults.readAll());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool loadDefaultSettings(Vars& vars)
+{
+    initResources();
+    return readOptionsAndColors(vars, [](const QString& section, const QString& key) {
+        return platform::readProfileString(DefaultSettings, section, key);
+    });
+}

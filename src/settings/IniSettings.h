@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/modVars.h"
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+namespace platform
+{
+class DialogService;
+}
+
+// Loading and saving the display options and colours as a whole, the keys that start-up and
+// shut-down read and write one by one, and the settings file of the first run.
+
+// Reads "Options" then "Colors" into vars, key by key. On the first text that does not
+// convert, shows the "wrong file format" box and returns false: the keys read before it keep
+// their new values, that key and all later ones keep their old values. Applies nothing.
+bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
+                 const QString& IniFile = QString());
+
+// Writes "Form" (the window's current top left corner, twips, and OnTop), "Options" and
+// "Colors". vars.MatchDuration loses its surrounding blanks. Every key is attempted; false
+// when any of them could not be written.
+bool WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile = QString());
+
+// Start-up: PosX, PosY and OnTop from "Form", LaunchCount (stored count + 1) and
+// TimedItemCount from "Stats" of the settings file. Never fails: a missing or unreadable
+// value gives 0 (false for OnTop), and the counters stop at 32767.
+void readStartupKeys(Vars& vars);
+
+// "Stats" "Launched", written right after start-up has read it.
+bool writeLaunchCount(const Vars& vars);
+// "Stats" "timeditems", written when the main window closes.
+bool writeTimedItems(const Vars& vars);
+
+// First run: when there is no settings file yet, writes the default settings. True when the
+// file is there afterwards.
+bool ensureSettingsFile();
+
+// The default options and colours, straight from the program's own copy of the defaults, for
+// a run whose settings file could not be written or read.
+bool loadDefaultSettings(Vars& vars);

@@ -1,0 +1,22 @@
+#include "settings/modIniFiles.h"
+
+#include "platform/IniProfile.h"
+#include "platform/ProgramInfo.h"
+
+QString iniFilePath(const QString& IniFile)
+{
+    const QString name = IniFile.isEmpty() ? platform::programBaseName() + QStringLiteral(".ini")
+                                           : IniFile.trimmed();
+    return platform::programFolder() + u'/' + name;
+}
+
+QString ReadIniKey(const QString& Section, const QString& Key, const QString& IniFile)
+{
+    return platform::readProfileString(iniFilePath(IniFile), Section, Key);
+}
+
+bool WriteIniKey(const QString& Section, const QString& Key, QString& Value, const QString& IniFile)
+{
+    Value = Value.trimmed();
+    return platform::writeProfileString(iniFilePath(IniFile), Section, Key, Value);
+}

@@ -1,0 +1,117 @@
+#include "core/modVars.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramInfo.h"
+#include "settings/IniSettings.h"
+#include "settings/modIniFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <random>
+
+namespace
+{
+
+// Pieces that make the parser's decisions: brackets, equals signs, line ends, NULs, blanks,
+// comments and the names the program asks for, in any letter case.
+const QByteArray Pieces[] = {
+    "[",           "]",
+    "=",           "\r",
+    "\n",          QByteArray(1, '\0'),
+    " ",           "\t",
+    ";",           "Options",
+    "OPTIONS",     "Colors",
+    "Stats",       "Form",
+    "ListColor",   "listcolor",
+    "LastSeconds", "LastFlash",
+    "FormColor",   "Launched",
+    "TimedItems",  "True",
+    "12",          "&HFF",
+    "\r\n",        "[Options]\r\n",
+    "[Stats]\n",   "ListColor=True\r\n",
+    "=\r\n",       "]\n[",
+};
+
+QByteArray randomBlob(std::mt19937& random)
+{
+    QByteArray blob;
+    const int parts = int(random() % 120);
+    for (int i = 0; i < parts; ++i) {
+        if (random() % 4 == 0)
+            blob.append(char(random() % 256));
+        else
+            blob.append(Pieces[random() % std::size(Pieces)]);
+    }
+    return blob;
+}
+
+// A write changes one value or inserts lines at one place: everything it removed from the
+// old bytes lies inside a single line, so no other line can have changed.
+QByteArray removedBytes(const QByteArray& before, const QByteArray& after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return before.mid(prefix, before.size() - prefix - suffix);
+}
+
+} // namespace
+
+class TestIniFuzzSmoke : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void randomFilesNeverBreakReadsOrWrites();
+};
+
+void TestIniFuzzSmoke::randomFilesNeverBreakReadsOrWrites()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    platform::overrideProgramFolder(dir.path());
+    platform::overrideProgramBaseName(QStringLiteral("Tavik"));
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+
+    // A fixed seed: a failure is the same blob on every run.
+    std::mt19937 random(20240611u);
+    const std::pair<const char*, const char*> targets[] = {
+        {"Options", "ListColor"}, {"Stats", "Launched"}, {"Colors", "FormColor"}};
+
+    for (int round = 0; round < 2000; ++round) {
+        const QByteArray blob = randomBlob(random);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(blob), blob.size());
+        }
+        const QByteArray context = "round " + QByteArray::number(round);
+
+        for (const auto& [section, key] : targets)
+            QVERIFY2(ReadIniKey(QLatin1String(section), QLatin1String(key)).size() <= 254, context);
+
+        Vars vars;
+        platform::ScriptedDialogs dialogs;
+        const bool read = ReadIniFile(vars, dialogs, nullptr);
+        QVERIFY2(dialogs.count(QStringLiteral("message")) == (read ? 0 : 1), context);
+
+        const auto& [section, key] = targets[round % std::size(targets)];
+        QString value = QStringLiteral("True");
+        QVERIFY2(WriteIniKey(QLatin1String(section), QLatin1String(key), value), context);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        QVERIFY2(!removedBytes(blob, after).contains('\n'), context);
+        QVERIFY2(ReadIniKey(QLatin1String(section), QLatin1String(key)) == value, context);
+    }
+    platform::overrideProgramFolder(QString());
+    platform::overrideProgramBaseName(QString());
+}
+
+QTEST_GUILESS_MAIN(TestIniFuzzSmoke)
+#include "tst_inifuzzsmoke.moc"

@@ -1,0 +1,522 @@
+#include "platform/IniProfile.h"
+#include "platform/ProgramInfo.h"
+#include "settings/modIniFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <unistd.h>
+
+using platform::readProfileString;
+using platform::writeProfileString;
+
+namespace
+{
+// Byte texts with NULs inside keep their full length.
+template <std::size_t N> QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+} // namespace
+
+class TestIniProfile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readKey_data();
+    void readKey();
+    void readingMissingFileCreatesNothing();
+    void writeKey_data();
+    void writeKey();
+    void refusedWrite_data();
+    void refusedWrite();
+    void writeOnReadOnlyStorage_data();
+    void writeOnReadOnlyStorage();
+    void oversizedFileIsLeftAlone();
+    void oddContent_data();
+    void oddContent();
+
+    void iniFileName_data();
+    void iniFileName();
+    void writeIniKeyTrimsCallersValue_data();
+    void writeIniKeyTrimsCallersValue();
+    void firstWriteCreatesSettingsFile();
+
+private:
+    QString path(const QString& name = QStringLiteral("Tavik.ini")) const
+    {
+        return m_dir->filePath(name);
+    }
+    void store(const QByteArray& bytes, const QString& name = QStringLiteral("Tavik.ini"));
+    QByteArray stored(const QString& name = QStringLiteral("Tavik.ini")) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestIniProfile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    platform::overrideProgramFolder(m_dir->path());
+    platform::overrideProgramBaseName(QStringLiteral("Tavik"));
+}
+
+void TestIniProfile::cleanup()
+{
+    // A test that took the write permission away gives it back, so the folder can be removed.
+    QFile::setPermissions(m_dir->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_dir.reset();
+    platform::overrideProgramFolder(QString());
+    platform::overrideProgramBaseName(QString());
+}
+
+void TestIniProfile::store(const QByteArray& bytes, const QString& name)
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestIniProfile::stored(const QString& name) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TestIniProfile::readKey_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray options = "[Options]\r\nListColor=True\r\nLastSeconds=5\r\n";
+    QTest::newRow("exact names") << options << "Options"
+                                 << "LastSeconds"
+                                 << "5";
+    QTest::newRow("section in other letter case")
+        << QByteArray("[OPTIONS]\r\nListColor=True\r\n") << "options"
+        << "ListColor"
+        << "True";
+    // The counter is written as "timeditems" and read as "TimedItems": one key.
+    QTest::newRow("key in capitals found by TimedItems")
+        << QByteArray("[Stats]\r\nTIMEDITEMS=10\r\n") << "Stats"
+        << "TimedItems"
+        << "10";
+    QTest::newRow("blanks around names, equals sign and value")
+        << QByteArray("  [ Stats ]  \r\n \t TimedItems \t=  7  \r\n") << "Stats"
+        << "TimedItems"
+        << "7";
+    QTest::newRow("blanks around the asked names") << options << " Options "
+                                                   << " ListColor "
+                                                   << "True";
+    QTest::newRow("missing section") << options << "Colors"
+                                     << "ListColor"
+                                     << "";
+    QTest::newRow("missing key") << options << "Options"
+                                 << "LastFlash"
+                                 << "";
+    QTest::newRow("nothing after equals sign")
+        << QByteArray("[Options]\r\nMatchDuration=\r\n") << "Options"
+        << "MatchDuration"
+        << "";
+    QTest::newRow("only blanks after equals sign")
+        << QByteArray("[Options]\r\nMatchDuration=   \r\n") << "Options"
+        << "MatchDuration"
+        << "";
+    QTest::newRow("key of another section is not found")
+        << QByteArray("[Form]\r\nListColor=True\r\n[Options]\r\nLastSeconds=5\r\n") << "Options"
+        << "ListColor"
+        << "";
+    QTest::newRow("key before every section belongs to none")
+        << QByteArray("ListColor=True\r\n[Options]\r\n") << "Options"
+        << "ListColor"
+        << "";
+    QTest::newRow("first of two equal keys wins")
+        << QByteArray("[Options]\r\nLastSeconds=5\r\nlastseconds=9\r\n") << "Options"
+        << "LastSeconds"
+        << "5";
+    QTest::newRow("section written twice reads as one")
+        << QByteArray("[Options]\r\nListColor=True\r\n[Form]\r\nPosX=0\r\n[Options]\r\n"
+                      "LastFlash=12\r\n")
+        << "Options"
+        << "LastFlash"
+        << "12";
+    QTest::newRow("comment line is not a key")
+        << QByteArray("[Options]\r\n; ListColor=True\r\n") << "Options"
+        << "ListColor"
+        << "";
+    QTest::newRow("equals sign inside the value stays")
+        << QByteArray("[About]\r\nUrl=http://example.org/?a=b\r\n") << "About"
+        << "Url"
+        << "http://example.org/?a=b";
+    QTest::newRow("LF line ends") << QByteArray("[Options]\nListColor=True\nLastSeconds=5\n")
+                                  << "Options"
+                                  << "LastSeconds"
+                                  << "5";
+    QTest::newRow("last line without line end")
+        << QByteArray("[Options]\r\nLastSeconds=5") << "Options"
+        << "LastSeconds"
+        << "5";
+    QTest::newRow("8-bit character read as Latin-1")
+        << QByteArray("[Options]\r\nMapName=caf\xe9\r\n") << "Options"
+        << "MapName" << QStringLiteral("caf\u00e9");
+    QTest::newRow("bracket without its closing bracket opens no section")
+        << QByteArray("[Options]\r\n[Colors\r\nListColor=True\r\n") << "Options"
+        << "ListColor"
+        << "True";
+    QTest::newRow("text after the closing bracket ignored")
+        << QByteArray("[Options] ; display\r\nListColor=True\r\n") << "Options"
+        << "ListColor"
+        << "True";
+
+    const QByteArray longValue(300, 'x');
+    QTest::newRow("value of 300 characters cut to 254")
+        << QByteArray("[Options]\r\nMatchDuration=" + longValue + "\r\n") << "Options"
+        << "MatchDuration" << QString(254, u'x');
+    QTest::newRow("value of exactly 254 characters kept whole")
+        << QByteArray("[Options]\r\nMatchDuration=" + QByteArray(254, 'y') + "\r\n") << "Options"
+        << "MatchDuration" << QString(254, u'y');
+}
+
+void TestIniProfile::readKey()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    store(content);
+    QCOMPARE(readProfileString(path(), section, key), expected);
+    QCOMPARE(ReadIniKey(section, key), expected);
+    // Reading never touches the file.
+    QCOMPARE(stored(), content);
+}
+
+void TestIniProfile::readingMissingFileCreatesNothing()
+{
+    QCOMPARE(ReadIniKey(QStringLiteral("Options"), QStringLiteral("ListColor")), QString());
+    QVERIFY(!QFile::exists(path()));
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void TestIniProfile::writeKey_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("missing file created with CR LF")
+        << false << QByteArray() << "Stats"
+        << "Launched"
+        << "7" << QByteArray("[Stats]\r\nLaunched=7\r\n");
+    QTest::newRow("empty file gets section and key")
+        << true << QByteArray() << "Stats"
+        << "Launched"
+        << "7" << QByteArray("[Stats]\r\nLaunched=7\r\n");
+    QTest::newRow("value replaced in place")
+        << true << QByteArray("[Form]\r\nPosX=0\r\n[Stats]\r\nLaunched=6\r\nTimedItems=3\r\n")
+        << "Stats"
+        << "Launched"
+        << "7" << QByteArray("[Form]\r\nPosX=0\r\n[Stats]\r\nLaunched=7\r\nTimedItems=3\r\n");
+    // The key keeps its own spelling and spacing; only the value changes.
+    QTest::newRow("small-letter key replaces the capitalised one")
+        << true << QByteArray("[Stats]\r\nTimedItems = 10  \r\n") << "Stats"
+        << "timeditems"
+        << "13" << QByteArray("[Stats]\r\nTimedItems = 13\r\n");
+    QTest::newRow("section matched regardless of case")
+        << true << QByteArray("[stats]\r\nLaunched=1\r\n") << "Stats"
+        << "TimedItems"
+        << "0" << QByteArray("[stats]\r\nLaunched=1\r\nTimedItems=0\r\n");
+    QTest::newRow("missing key added after the last key of its section")
+        << true << QByteArray("[Form]\r\nPosX=0\r\nPosY=0\r\n\r\n; the stats\r\n[Stats]\r\n")
+        << "Form"
+        << "OnTop"
+        << "True"
+        << QByteArray("[Form]\r\nPosX=0\r\nPosY=0\r\nOnTop=True\r\n\r\n; the stats\r\n[Stats]\r\n");
+    QTest::newRow("key of an empty section goes right under its name")
+        << true << QByteArray("[Form]\r\n\r\n[Stats]\r\nLaunched=1\r\n") << "Form"
+        << "PosX"
+        << "0" << QByteArray("[Form]\r\nPosX=0\r\n\r\n[Stats]\r\nLaunched=1\r\n");
+    QTest::newRow("missing section added at the end")
+        << true << QByteArray("[Form]\r\nPosX=0\r\n") << "Stats"
+        << "Launched"
+        << "1" << QByteArray("[Form]\r\nPosX=0\r\n[Stats]\r\nLaunched=1\r\n");
+    QTest::newRow("file without final line end gets one before the new line")
+        << true << QByteArray("[Form]\r\nPosX=0") << "Form"
+        << "PosY"
+        << "0" << QByteArray("[Form]\r\nPosX=0\r\nPosY=0\r\n");
+    QTest::newRow("LF file keeps LF") << true << QByteArray("[Form]\nPosX=0\n") << "Stats"
+                                      << "Launched"
+                                      << "1" << QByteArray("[Form]\nPosX=0\n[Stats]\nLaunched=1\n");
+    const QByteArray foreign = "; written by hand\r\nglobal=1\r\n\r\n[Custom]\r\nmine = kept \r\n"
+                               "no equals sign here\r\n[Options]\r\n  ListColor = False\r\n"
+                               "Unknown=x\r\n\r\n";
+    QTest::newRow("comments, unknown lines and blank lines kept byte for byte")
+        << true << foreign << "Options"
+        << "ListColor"
+        << "True"
+        << QByteArray("; written by hand\r\nglobal=1\r\n\r\n[Custom]\r\nmine = kept \r\n"
+                      "no equals sign here\r\n[Options]\r\n  ListColor = True\r\n"
+                      "Unknown=x\r\n\r\n");
+    QTest::newRow("line ends mixed in one file stay as they are")
+        << true << QByteArray("[Form]\nPosX=0\r\nPosY=0\n") << "Form"
+        << "PosX"
+        << "15" << QByteArray("[Form]\nPosX=15\r\nPosY=0\n");
+    QTest::newRow("of two equal keys the first is replaced")
+        << true << QByteArray("[Form]\r\nPosX=1\r\nposx=2\r\n") << "Form"
+        << "PosX"
+        << "3" << QByteArray("[Form]\r\nPosX=3\r\nposx=2\r\n");
+    QTest::newRow("key found in the second block of a section")
+        << true << QByteArray("[Form]\r\nPosX=1\r\n[Stats]\r\n[Form]\r\nOnTop=False\r\n") << "Form"
+        << "OnTop"
+        << "True" << QByteArray("[Form]\r\nPosX=1\r\n[Stats]\r\n[Form]\r\nOnTop=True\r\n");
+    QTest::newRow("empty value written")
+        << true << QByteArray("[Options]\r\nMatchDuration=20:00\r\n") << "Options"
+        << "MatchDuration"
+        << "" << QByteArray("[Options]\r\nMatchDuration=\r\n");
+    QTest::newRow("8-bit character written as one Latin-1 byte")
+        << false << QByteArray() << "Options"
+        << "MapName" << QStringLiteral("caf\u00e9")
+        << QByteArray("[Options]\r\nMapName=caf\xe9\r\n");
+    QTest::newRow("bytes outside the line kept, NUL included")
+        << true << bytes("[Form]\r\nPosX=0\r\nz=\0\xff\x01\r\n") << "Form"
+        << "PosX"
+        << "1" << bytes("[Form]\r\nPosX=1\r\nz=\0\xff\x01\r\n");
+}
+
+void TestIniProfile::writeKey()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    if (fileExists)
+        store(before);
+    QVERIFY(writeProfileString(path(), section, key, value));
+    QCOMPARE(stored(), after);
+    QCOMPARE(readProfileString(path(), section, key), value);
+}
+
+void TestIniProfile::refusedWrite_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    // Each of these would come back as something else, or break the lines around it.
+    QTest::newRow("empty section") << ""
+                                   << "PosX"
+                                   << "0";
+    QTest::newRow("empty key") << "Form"
+                               << " "
+                               << "0";
+    QTest::newRow("equals sign in key") << "Form"
+                                        << "Pos=X"
+                                        << "0";
+    QTest::newRow("key that reads as a section") << "Form"
+                                                 << "[PosX]"
+                                                 << "0";
+    QTest::newRow("key that reads as a comment") << "Form"
+                                                 << ";PosX"
+                                                 << "0";
+    QTest::newRow("closing bracket in section") << "Fo]rm"
+                                                << "PosX"
+                                                << "0";
+    QTest::newRow("line break in value") << "Form"
+                                         << "PosX"
+                                         << "0\r\n[Stats]";
+    QTest::newRow("line break in key") << "Form"
+                                       << "Pos\nX"
+                                       << "0";
+    QTest::newRow("character beyond Latin-1 in value")
+        << "Options"
+        << "MatchDuration" << QStringLiteral("20:00\u20ac");
+}
+
+void TestIniProfile::refusedWrite()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    const QByteArray before = "[Form]\r\nPosX=15\r\n";
+    store(before);
+    QVERIFY(!writeProfileString(path(), section, key, value));
+    QCOMPARE(stored(), before);
+}
+
+void TestIniProfile::writeOnReadOnlyStorage_data()
+{
+    QTest::addColumn<bool>("lockFolder");
+    QTest::newRow("read-only folder") << true;
+    // Renaming over the file would succeed; a file marked read-only is still kept as it is.
+    QTest::newRow("read-only file in a writable folder") << false;
+}
+
+void TestIniProfile::writeOnReadOnlyStorage()
+{
+    QFETCH(bool, lockFolder);
+    if (geteuid() == 0)
+        QSKIP("root writes regardless of permissions");
+
+    const QByteArray before = "[Stats]\r\nLaunched=6\r\n";
+    store(before);
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    if (lockFolder)
+        QVERIFY(QFile::setPermissions(m_dir->path(), readOnly));
+    else
+        QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner));
+
+    QString value = QStringLiteral("7");
+    QVERIFY(!WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value));
+    QCOMPARE(stored(), before);
+    QCOMPARE(ReadIniKey(QStringLiteral("Stats"), QStringLiteral("Launched")), QStringLiteral("6"));
+    // No temporary file is left behind either.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Tavik.ini")});
+}
+
+void TestIniProfile::oversizedFileIsLeftAlone()
+{
+    // Far beyond any settings file: not read into memory, never rewritten.
+    QByteArray big = "[Stats]\r\nLaunched=6\r\n";
+    big.append(QByteArray(17 * 1024 * 1024, ';'));
+    store(big);
+    QCOMPARE(readProfileString(path(), QStringLiteral("Stats"), QStringLiteral("Launched")),
+             QString());
+    QVERIFY(!writeProfileString(path(), QStringLiteral("Stats"), QStringLiteral("Launched"),
+                                QStringLiteral("7")));
+    QCOMPARE(QFileInfo(path()).size(), big.size());
+}
+
+void TestIniProfile::oddContent_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("NUL bytes in a key name")
+        << bytes("[Options]\r\nList\0Color=x\r\nListColor=True\r\n") << "True";
+    QTest::newRow("brackets only") << QByteArray("[[[]]]\r\n]]][[[\r\n[]\r\n") << "";
+    QTest::newRow("equals signs only") << QByteArray("====\r\n=\r\n= =\r\n") << "";
+    QTest::newRow("CR only line ends make one line")
+        << QByteArray("[Options]\rListColor=True\r") << "";
+    QTest::newRow("very long line before the key")
+        << QByteArray(QByteArray(2 * 1024 * 1024, 'x') + "\r\n[Options]\r\nListColor=True\r\n")
+        << "True";
+    QTest::newRow("very long section name")
+        << QByteArray("[" + QByteArray(1024 * 1024, 'O') + "]\r\nListColor=True\r\n") << "";
+    QByteArray everyByte;
+    for (int round = 0; round < 64; ++round)
+        for (int b = 0; b < 256; ++b)
+            everyByte.append(char(b));
+    QTest::newRow("every byte value, repeated") << everyByte << "";
+}
+
+void TestIniProfile::oddContent()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+
+    store(content);
+    const QString options = QStringLiteral("Options");
+    const QString listColor = QStringLiteral("ListColor");
+    QCOMPARE(readProfileString(path(), options, listColor), expected);
+
+    // A write still works, and what was there before it stays in front of it.
+    QVERIFY(writeProfileString(path(), options, listColor, QStringLiteral("False")));
+    QCOMPARE(readProfileString(path(), options, listColor), QStringLiteral("False"));
+    if (expected.isEmpty())
+        QVERIFY(stored().startsWith(content));
+}
+
+void TestIniProfile::iniFileName_data()
+{
+    QTest::addColumn<QString>("baseName");
+    QTest::addColumn<QString>("iniFile");
+    QTest::addColumn<QString>("fileOnDisk");
+
+    QTest::newRow("settings file named after the executable") << "Tavik"
+                                                              << ""
+                                                              << "Tavik.ini";
+    QTest::newRow("renamed executable uses its own name") << "board"
+                                                          << ""
+                                                          << "board.ini";
+    QTest::newRow("option set by its bare name") << "Tavik"
+                                                 << "night.set"
+                                                 << "night.set";
+    QTest::newRow("blanks around the name removed") << "Tavik"
+                                                    << "  night.set  "
+                                                    << "night.set";
+}
+
+void TestIniProfile::iniFileName()
+{
+    QFETCH(QString, baseName);
+    QFETCH(QString, iniFile);
+    QFETCH(QString, fileOnDisk);
+
+    platform::overrideProgramBaseName(baseName);
+    QString value = QStringLiteral("7");
+    QVERIFY(WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value, iniFile));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{fileOnDisk});
+    QCOMPARE(stored(fileOnDisk), QByteArray("[Stats]\r\nLaunched=7\r\n"));
+    QCOMPARE(ReadIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), iniFile),
+             QStringLiteral("7"));
+}
+
+void TestIniProfile::writeIniKeyTrimsCallersValue_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("trimmed");
+
+    QTest::newRow("blank before and after") << " 20:00 "
+                                            << "20:00";
+    QTest::newRow("blank before a number") << " 7"
+                                           << "7";
+    QTest::newRow("tabs and several blanks") << "\t  20:00\t "
+                                             << "20:00";
+    QTest::newRow("blanks inside kept") << " 20 : 00 "
+                                        << "20 : 00";
+    QTest::newRow("nothing to remove") << "20:00"
+                                       << "20:00";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+}
+
+void TestIniProfile::writeIniKeyTrimsCallersValue()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, trimmed);
+
+    QString variable = value;
+    QVERIFY(WriteIniKey(QStringLiteral("Options"), QStringLiteral("MatchDuration"), variable));
+    QCOMPARE(variable, trimmed);
+    QCOMPARE(stored(), QByteArray("[Options]\r\nMatchDuration=" + trimmed.toLatin1() + "\r\n"));
+}
+
+void TestIniProfile::firstWriteCreatesSettingsFile()
+{
+    // Folder and name come from the program, not from the current directory.
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QString value = QStringLiteral(" 7");
+    QVERIFY(WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value));
+    QCOMPARE(stored(), QByteArray("[Stats]\r\nLaunched=7\r\n"));
+    QCOMPARE(ReadIniKey(QStringLiteral("STATS"), QStringLiteral("launched")), QStringLiteral("7"));
+}
+
+QTEST_GUILESS_MAIN(TestIniProfile)
+#include "tst_iniprofile.moc"

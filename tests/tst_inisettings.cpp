@@ -1,0 +1,745 @@
+#include "core/modVars.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramInfo.h"
+#include "platform/WindowColor.h"
+#include "settings/IniSettings.h"
+#include "settings/modIniFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+Q_DECLARE_METATYPE(Vars)
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::ScriptedDialogs;
+
+namespace
+{
+
+struct Entry {
+    const char* section;
+    const char* key;
+    QByteArray value;
+};
+
+// A complete, readable "Options" and "Colors", with values unlike those of before().
+std::vector<Entry> readableEntries()
+{
+    return {
+        {"Options", "ListColor", "True"},        {"Options", "LastSeconds", "5"},
+        {"Options", "LastFlash", "12"},          {"Options", "ActiveTimerBold", "True"},
+        {"Options", "IdleTimerBold", "False"},   {"Options", "ActiveItemBold", "True"},
+        {"Options", "IdleItemBold", "False"},    {"Options", "CategoryBold", "True"},
+        {"Options", "MapName3D", "True"},        {"Options", "MatchTimerReverse", "True"},
+        {"Options", "ShowItemsTimers", "False"}, {"Options", "MatchDuration", "20:00"},
+        {"Colors", "FormColor", "1001"},         {"Colors", "ListColor1", "1002"},
+        {"Colors", "ListColor2", "1003"},        {"Colors", "IdleTimerColor", "1004"},
+        {"Colors", "ActiveTimerColor", "1005"},  {"Colors", "IdleItemColor", "1006"},
+        {"Colors", "ActiveItemColor", "1007"},   {"Colors", "LastSecondsTimerColor", "1008"},
+        {"Colors", "CategoryColor", "1009"},     {"Colors", "MapNameColor", "1010"},
+        {"Colors", "MatchTimerColor", "1011"},   {"Colors", "LastMinuteMatchTimerColor", "1012"},
+    };
+}
+
+// The readable settings with one key's text changed; a null text leaves the key out.
+QByteArray settingsWith(const char* key = nullptr, const QByteArray& text = QByteArray("keep"))
+{
+    QByteArray out;
+    const char* section = "";
+    for (const Entry& e : readableEntries()) {
+        if (qstrcmp(section, e.section) != 0) {
+            section = e.section;
+            out += QByteArray("[") + section + "]\r\n";
+        }
+        const bool changed = key && qstrcmp(key, e.key) == 0;
+        if (changed && text.isNull())
+            continue;
+        out += QByteArray(e.key) + '=' + (changed ? text : e.value) + "\r\n";
+    }
+    return out;
+}
+
+// What ReadIniFile makes of settingsWith() with no change.
+Vars readableVars(Vars vars)
+{
+    vars.ListColor = true;
+    vars.LastSeconds = 5;
+    vars.LastFlash = 12;
+    vars.ActiveTimerBold = true;
+    vars.IdleTimerBold = false;
+    vars.ActiveItemBold = true;
+    vars.IdleItemBold = false;
+    vars.CategoryBold = true;
+    vars.MapName3D = true;
+    vars.MatchTimerReverse = true;
+    vars.ShowItemsTimers = false;
+    vars.MatchDuration = QStringLiteral("20:00");
+    vars.FormColor = 1001;
+    vars.ListColor1 = 1002;
+    vars.ListColor2 = 1003;
+    vars.IdleTimerColor = 1004;
+    vars.ActiveTimerColor = 1005;
+    vars.IdleItemColor = 1006;
+    vars.ActiveItemColor = 1007;
+    vars.LastSecondsTimerColor = 1008;
+    vars.CategoryColor = 1009;
+    vars.MapNameColor = 1010;
+    vars.MatchTimerColor = 1011;
+    vars.LastMinuteMatchTimerColor = 1012;
+    return vars;
+}
+
+// The variables as they stand before a read: every value differs from the readable file, so
+// a test sees exactly which ones a read changed.
+Vars before()
+{
+    Vars vars;
+    vars.ListColor = false;
+    vars.LastSeconds = 9;
+    vars.LastFlash = 3;
+    vars.ActiveTimerBold = false;
+    vars.IdleTimerBold = true;
+    vars.ActiveItemBold = false;
+    vars.IdleItemBold = true;
+    vars.CategoryBold = false;
+    vars.MapName3D = false;
+    vars.MatchTimerReverse = false;
+    vars.ShowItemsTimers = true;
+    vars.MatchDuration = QStringLiteral("15:00");
+    vars.FormColor = 1;
+    vars.ListColor1 = 2;
+    vars.ListColor2 = 3;
+    vars.IdleTimerColor = 4;
+    vars.ActiveTimerColor = 5;
+    vars.IdleItemColor = 6;
+    vars.ActiveItemColor = 7;
+    vars.LastSecondsTimerColor = 8;
+    vars.CategoryColor = 9;
+    vars.MapNameColor = 10;
+    vars.MatchTimerColor = 11;
+    vars.LastMinuteMatchTimerColor = 12;
+    vars.PausedMatchTimerColor = 13;
+    vars.OnTop = true;
+    vars.PosX = 300;
+    vars.PosY = 400;
+    vars.LaunchCount = 5;
+    vars.TimedItemCount = 6;
+    return vars;
+}
+
+// Names every variable that differs, so a failure says which one.
+QStringList differences(const Vars& a, const Vars& b)
+{
+    QStringList out;
+#define TAVIK_CHECK(field)                                                                         \
+    if (!(a.field == b.field))                                                                     \
+        out << QStringLiteral(#field);
+    TAVIK_CHECK(ListColor)
+    TAVIK_CHECK(LastSeconds)
+    TAVIK_CHECK(LastFlash)
+    TAVIK_CHECK(ActiveTimerBold)
+    TAVIK_CHECK(IdleTimerBold)
+    TAVIK_CHECK(ActiveItemBold)
+    TAVIK_CHECK(IdleItemBold)
+    TAVIK_CHECK(CategoryBold)
+    TAVIK_CHECK(MapName3D)
+    TAVIK_CHECK(MatchTimerReverse)
+    TAVIK_CHECK(ShowItemsTimers)
+    TAVIK_CHECK(MatchDuration)
+    TAVIK_CHECK(FormColor)
+    TAVIK_CHECK(ListColor1)
+    TAVIK_CHECK(ListColor2)
+    TAVIK_CHECK(IdleTimerColor)
+    TAVIK_CHECK(ActiveTimerColor)
+    TAVIK_CHECK(IdleItemColor)
+    TAVIK_CHECK(ActiveItemColor)
+    TAVIK_CHECK(LastSecondsTimerColor)
+    TAVIK_CHECK(CategoryColor)
+    TAVIK_CHECK(MapNameColor)
+    TAVIK_CHECK(MatchTimerColor)
+    TAVIK_CHECK(LastMinuteMatchTimerColor)
+    TAVIK_CHECK(PausedMatchTimerColor)
+    TAVIK_CHECK(OnTop)
+    TAVIK_CHECK(PosX)
+    TAVIK_CHECK(PosY)
+    TAVIK_CHECK(LaunchCount)
+    TAVIK_CHECK(TimedItemCount)
+    TAVIK_CHECK(MatchState)
+#undef TAVIK_CHECK
+    return out;
+}
+
+#define COMPARE_VARS(actual, expected)                                                             \
+    do {                                                                                           \
+        const QStringList diff = differences(actual, expected);                                    \
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("differ: ") + diff.join(u' ')));        \
+    } while (false)
+
+const QString FormatError =
+    QStringLiteral("An error occured when reading file (wrong file format ?)");
+
+} // namespace
+
+class TestIniSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readsEveryKey();
+    void booleanText_data();
+    void booleanText();
+    void integerText_data();
+    void integerText();
+    void colourText_data();
+    void colourText();
+    void matchDurationText_data();
+    void matchDurationText();
+    void failureKeepsLaterValues_data();
+    void failureKeepsLaterValues();
+    void readsOptionSet();
+
+    void writeThenReadBack();
+    void writeKeyOrderInFreshFile();
+    void writeTextForms();
+    void writeTrimsMatchDuration();
+    void writeAttemptsEveryKey();
+    void writeToReadOnlyFolderFails();
+    void optionSetHoldsNoStats();
+
+    void startupKeys_data();
+    void startupKeys();
+    void launchCountWrittenBack();
+    void timedItemsReplacesStoredKey();
+
+    void firstRunWritesDefaults();
+    void existingSettingsFileKept();
+    void defaultsInMemory();
+    void firstRunInReadOnlyFolder();
+
+private:
+    QString settingsPath() const { return m_dir->filePath(QStringLiteral("Tavik.ini")); }
+    void store(const QByteArray& bytes, const QString& name = QStringLiteral("Tavik.ini"));
+    QByteArray stored(const QString& name = QStringLiteral("Tavik.ini")) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestIniSettings::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    platform::overrideProgramFolder(m_dir->path());
+    platform::overrideProgramBaseName(QStringLiteral("Tavik"));
+}
+
+void TestIniSettings::cleanup()
+{
+    QFile::setPermissions(m_dir->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_dir.reset();
+    platform::overrideProgramFolder(QString());
+    platform::overrideProgramBaseName(QString());
+}
+
+void TestIniSettings::store(const QByteArray& bytes, const QString& name)
+{
+    QFile file(m_dir->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestIniSettings::stored(const QString& name) const
+{
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TestIniSettings::readsEveryKey()
+{
+    store(settingsWith());
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    QVERIFY(ReadIniFile(vars, dialogs, nullptr));
+    QVERIFY(dialogs.asked.empty());
+    // Position, OnTop, counters and the paused colour are not ReadIniFile's business.
+    COMPARE_VARS(vars, readableVars(before()));
+}
+
+void TestIniSettings::booleanText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("True as written") << QByteArray("True") << true << true;
+    QTest::newRow("False as written") << QByteArray("False") << true << false;
+    QTest::newRow("true in small letters") << QByteArray("true") << true << true;
+    QTest::newRow("TRUE in capitals") << QByteArray("TRUE") << true << true;
+    QTest::newRow("fAlSe in mixed letters") << QByteArray("fAlSe") << true << false;
+    QTest::newRow("-1 is true") << QByteArray("-1") << true << true;
+    QTest::newRow("5 is true") << QByteArray("5") << true << true;
+    QTest::newRow("0.5 is true") << QByteArray("0.5") << true << true;
+    QTest::newRow("0 is false") << QByteArray("0") << true << false;
+    QTest::newRow("word yes is an error") << QByteArray("yes") << false << false;
+    QTest::newRow("number followed by letters is an error") << QByteArray("1x") << false << false;
+    QTest::newRow("empty is an error") << QByteArray("") << false << false;
+}
+
+void TestIniSettings::booleanText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, readable);
+    QFETCH(bool, expected);
+
+    store(settingsWith("IdleTimerBold", text));
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    QCOMPARE(ReadIniFile(vars, dialogs, nullptr), readable);
+    QCOMPARE(dialogs.count(QStringLiteral("message")), readable ? 0 : 1);
+    if (readable)
+        QCOMPARE(vars.IdleTimerBold, expected);
+    else
+        QCOMPARE(vars.IdleTimerBold, before().IdleTimerBold);
+}
+
+void TestIniSettings::integerText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("plain number") << QByteArray("20") << true << 20;
+    QTest::newRow("negative number") << QByteArray("-3") << true << -3;
+    QTest::newRow("half rounds to even below") << QByteArray("2.5") << true << 2;
+    QTest::newRow("half rounds to even above") << QByteArray("3.5") << true << 4;
+    QTest::newRow("largest 16-bit value") << QByteArray("32767") << true << 32767;
+    QTest::newRow("smallest 16-bit value") << QByteArray("-32768") << true << -32768;
+    QTest::newRow("40000 is out of range") << QByteArray("40000") << false << 0;
+    QTest::newRow("32768 is out of range") << QByteArray("32768") << false << 0;
+    QTest::newRow("32767.5 rounds out of range") << QByteArray("32767.5") << false << 0;
+    QTest::newRow("letters only") << QByteArray("twelve") << false << 0;
+    QTest::newRow("number followed by letters") << QByteArray("12abc") << false << 0;
+    QTest::newRow("empty") << QByteArray("") << false << 0;
+}
+
+void TestIniSettings::integerText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, readable);
+    QFETCH(int, expected);
+
+    store(settingsWith("LastFlash", text));
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    QCOMPARE(ReadIniFile(vars, dialogs, nullptr), readable);
+    QCOMPARE(dialogs.count(QStringLiteral("message")), readable ? 0 : 1);
+    QCOMPARE(int(vars.LastFlash), readable ? expected : int(before().LastFlash));
+}
+
+void TestIniSettings::colourText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("decimal number") << QByteArray("16777215") << 16777215.0;
+    QTest::newRow("&HFF is red") << QByteArray("&HFF") << 255.0;
+    QTest::newRow("12 followed by letters reads 12") << QByteArray("12abc") << 12.0;
+    QTest::newRow("empty reads black") << QByteArray("") << 0.0;
+    QTest::newRow("letters only read black") << QByteArray("white") << 0.0;
+    // Kept as read; rounding happens only where the colour is applied.
+    QTest::newRow("fraction kept as read") << QByteArray("255.5") << 255.5;
+    QTest::newRow("negative kept as read") << QByteArray("-1") << -1.0;
+}
+
+void TestIniSettings::colourText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(double, expected);
+
+    store(settingsWith("FormColor", text));
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    // A colour never fails the read, whatever it holds.
+    QVERIFY(ReadIniFile(vars, dialogs, nullptr));
+    QVERIFY(dialogs.asked.empty());
+    QCOMPARE(vars.FormColor, expected);
+    QCOMPARE(vars.LastMinuteMatchTimerColor, 1012.0);
+}
+
+void TestIniSettings::matchDurationText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("time text") << QByteArray("25:00") << "25:00";
+    QTest::newRow("blanks around it dropped by the file") << QByteArray("  10:00  ") << "10:00";
+    QTest::newRow("empty is no error") << QByteArray("") << "";
+    QTest::newRow("not a time is no error") << QByteArray("soon") << "soon";
+}
+
+void TestIniSettings::matchDurationText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+
+    store(settingsWith("MatchDuration", text));
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    QVERIFY(ReadIniFile(vars, dialogs, nullptr));
+    QCOMPARE(vars.MatchDuration, expected);
+}
+
+void TestIniSettings::failureKeepsLaterValues_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Vars>("expected");
+
+    QTest::newRow("missing ListColor stops at once, nothing changes")
+        << settingsWith("ListColor", QByteArray()) << before();
+
+    Vars listColorOnly = before();
+    listColorOnly.ListColor = true;
+    QTest::newRow("LastSeconds letters only: ListColor read, all later kept")
+        << settingsWith("LastSeconds", "abc") << listColorOnly;
+
+    // Colours never fail, so a failure in the last option leaves every colour unread.
+    Vars optionsButLast = readableVars(before());
+    optionsButLast.MatchDuration = before().MatchDuration;
+    optionsButLast.ShowItemsTimers = before().ShowItemsTimers;
+    optionsButLast.FormColor = before().FormColor;
+    optionsButLast.ListColor1 = before().ListColor1;
+    optionsButLast.ListColor2 = before().ListColor2;
+    optionsButLast.IdleTimerColor = before().IdleTimerColor;
+    optionsButLast.ActiveTimerColor = before().ActiveTimerColor;
+    optionsButLast.IdleItemColor = before().IdleItemColor;
+    optionsButLast.ActiveItemColor = before().ActiveItemColor;
+    optionsButLast.LastSecondsTimerColor = before().LastSecondsTimerColor;
+    optionsButLast.CategoryColor = before().CategoryColor;
+    optionsButLast.MapNameColor = before().MapNameColor;
+    optionsButLast.MatchTimerColor = before().MatchTimerColor;
+    optionsButLast.LastMinuteMatchTimerColor = before().LastMinuteMatchTimerColor;
+    QTest::newRow("ShowItemsTimers unreadable: earlier options read, colours not")
+        << settingsWith("ShowItemsTimers", "maybe") << optionsButLast;
+
+    QTest::newRow("empty file") << QByteArray() << before();
+    QTest::newRow("binary garbage") << QByteArray("\0\xff[\x01=\r\n", 7) << before();
+}
+
+void TestIniSettings::failureKeepsLaterValues()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Vars, expected);
+
+    store(content);
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    QVERIFY(!ReadIniFile(vars, dialogs, nullptr));
+    COMPARE_VARS(vars, expected);
+
+    QCOMPARE(dialogs.asked.size(), std::size_t(1));
+    const auto& box = dialogs.asked.front();
+    QCOMPARE(box.kind, QStringLiteral("message"));
+    QCOMPARE(box.title, QStringLiteral("WTF ?!"));
+    QCOMPARE(box.text, FormatError);
+    QCOMPARE(box.buttons, MsgButtons::OK);
+    QCOMPARE(box.icon, MsgIcon::Critical);
+}
+
+void TestIniSettings::readsOptionSet()
+{
+    store(settingsWith("LastSeconds", "7"), QStringLiteral("night.set"));
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    QVERIFY(ReadIniFile(vars, dialogs, nullptr, QStringLiteral(" night.set ")));
+    QCOMPARE(int(vars.LastSeconds), 7);
+    QVERIFY(!QFile::exists(settingsPath()));
+}
+
+void TestIniSettings::writeThenReadBack()
+{
+    Vars written = before();
+    written.MatchDuration = QStringLiteral("12:34");
+    written.FormColor = 255.5;
+    written.LastSeconds = -2;
+    QVERIFY(WriteIniFile(written, QPoint(150, -30)));
+
+    Vars vars = readableVars(before());
+    ScriptedDialogs dialogs;
+    QVERIFY(ReadIniFile(vars, dialogs, nullptr));
+    QVERIFY(dialogs.asked.empty());
+    COMPARE_VARS(vars, written);
+}
+
+void TestIniSettings::writeKeyOrderInFreshFile()
+{
+    Vars vars = readableVars(before());
+    vars.OnTop = false;
+    vars.FormColor = platform::rgbColor(255, 255, 255);
+    QVERIFY(WriteIniFile(vars, QPoint(1500, 2250)));
+    QCOMPARE(stored(), QByteArray("[Form]\r\n"
+                                  "PosX=1500\r\n"
+                                  "PosY=2250\r\n"
+                                  "OnTop=False\r\n"
+                                  "[Options]\r\n"
+                                  "ListColor=True\r\n"
+                                  "LastSeconds=5\r\n"
+                                  "LastFlash=12\r\n"
+                                  "ActiveTimerBold=True\r\n"
+                                  "IdleTimerBold=False\r\n"
+                                  "ActiveItemBold=True\r\n"
+                                  "IdleItemBold=False\r\n"
+                                  "CategoryBold=True\r\n"
+                                  "MapName3D=True\r\n"
+                                  "MatchTimerReverse=True\r\n"
+                                  "ShowItemsTimers=False\r\n"
+                                  "MatchDuration=20:00\r\n"
+                                  "[Colors]\r\n"
+                                  "FormColor=16777215\r\n"
+                                  "ListColor1=1002\r\n"
+                                  "ListColor2=1003\r\n"
+                                  "IdleTimerColor=1004\r\n"
+                                  "ActiveTimerColor=1005\r\n"
+                                  "IdleItemColor=1006\r\n"
+                                  "ActiveItemColor=1007\r\n"
+                                  "LastSecondsTimerColor=1008\r\n"
+                                  "CategoryColor=1009\r\n"
+                                  "MapNameColor=1010\r\n"
+                                  "MatchTimerColor=1011\r\n"
+                                  "LastMinuteMatchTimerColor=1012\r\n"));
+}
+
+void TestIniSettings::writeTextForms()
+{
+    // Every value goes through WriteIniKey, so none is stored with a leading blank.
+    Vars vars = before();
+    vars.OnTop = true;
+    vars.LastFlash = -7;
+    vars.FormColor = 255.0;
+    vars.ListColor1 = 0.25;
+    QVERIFY(WriteIniFile(vars, QPoint(-15, 0)));
+    auto read = [](const char* section, const char* key) {
+        return ReadIniKey(QLatin1String(section), QLatin1String(key));
+    };
+    QCOMPARE(read("Form", "PosX"), QStringLiteral("-15"));
+    QCOMPARE(read("Form", "PosY"), QStringLiteral("0"));
+    QCOMPARE(read("Form", "OnTop"), QStringLiteral("True"));
+    QCOMPARE(read("Options", "ListColor"), QStringLiteral("False"));
+    QCOMPARE(read("Options", "LastFlash"), QStringLiteral("-7"));
+    QCOMPARE(read("Colors", "FormColor"), QStringLiteral("255"));
+    QCOMPARE(read("Colors", "ListColor1"), QStringLiteral("0.25"));
+    QVERIFY(!stored().contains("= "));
+}
+
+void TestIniSettings::writeTrimsMatchDuration()
+{
+    Vars vars = before();
+    vars.MatchDuration = QStringLiteral(" 20:00 ");
+    QVERIFY(WriteIniFile(vars, QPoint()));
+    QCOMPARE(vars.MatchDuration, QStringLiteral("20:00"));
+    QVERIFY(stored().contains("\r\nMatchDuration=20:00\r\n"));
+}
+
+void TestIniSettings::writeAttemptsEveryKey()
+{
+    // A text the file cannot hold fails its own key only; the keys after it are still saved.
+    Vars vars = before();
+    vars.MatchDuration = QStringLiteral("20:00\u20ac");
+    QVERIFY(!WriteIniFile(vars, QPoint()));
+    QCOMPARE(ReadIniKey(QStringLiteral("Options"), QStringLiteral("MatchDuration")), QString());
+    QCOMPARE(ReadIniKey(QStringLiteral("Colors"), QStringLiteral("LastMinuteMatchTimerColor")),
+             QStringLiteral("12"));
+}
+
+void TestIniSettings::writeToReadOnlyFolderFails()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes regardless of permissions");
+    const QByteArray old = settingsWith();
+    store(old);
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    Vars vars = before();
+    QVERIFY(!WriteIniFile(vars, QPoint(15, 15)));
+    QCOMPARE(stored(), old);
+}
+
+void TestIniSettings::optionSetHoldsNoStats()
+{
+    Vars vars = before();
+    QVERIFY(WriteIniFile(vars, QPoint(45, 60), QStringLiteral("night.set")));
+    QCOMPARE(
+        ReadIniKey(QStringLiteral("Form"), QStringLiteral("PosX"), QStringLiteral("night.set")),
+        QStringLiteral("45"));
+    QVERIFY(!stored(QStringLiteral("night.set")).contains("[Stats]"));
+    QVERIFY(!QFile::exists(settingsPath()));
+}
+
+void TestIniSettings::startupKeys_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("posX");
+    QTest::addColumn<int>("posY");
+    QTest::addColumn<bool>("onTop");
+    QTest::addColumn<int>("launchCount");
+    QTest::addColumn<int>("timedItems");
+
+    QTest::newRow("no settings file") << QByteArray() << 0 << 0 << false << 1 << 0;
+    QTest::newRow("values as written")
+        << QByteArray("[Form]\r\nPosX=1200\r\nPosY=-300\r\nOnTop=True\r\n"
+                      "[Stats]\r\nLaunched=41\r\nTimedItems=10\r\n")
+        << 1200 << -300 << true << 42 << 10;
+    QTest::newRow("keys missing from their sections")
+        << QByteArray("[Form]\r\n[Stats]\r\n") << 0 << 0 << false << 1 << 0;
+    QTest::newRow("garbage in every key")
+        << QByteArray("[Form]\r\nPosX=left\r\nPosY=\r\nOnTop=maybe\r\n"
+                      "[Stats]\r\nLaunched=many\r\nTimedItems=12abc\r\n")
+        << 0 << 0 << false << 1 << 0;
+    QTest::newRow("position by its leading number, OnTop as a number")
+        << QByteArray("[Form]\r\nPosX=150px\r\nPosY=&H10\r\nOnTop=-1\r\n") << 150 << 16 << true << 1
+        << 0;
+    QTest::newRow("position fractions round half to even")
+        << QByteArray("[Form]\r\nPosX=1200.5\r\nPosY=1201.5\r\n") << 1200 << 1202 << false << 1
+        << 0;
+    QTest::newRow("position beyond 32 bits reads 0")
+        << QByteArray("[Form]\r\nPosX=99999999999\r\nPosY=-99999999999\r\n") << 0 << 0 << false << 1
+        << 0;
+    // One is added before rounding: 41.5 + 1 = 42.5, whose even neighbour is 42.
+    QTest::newRow("launch count rounded after adding one")
+        << QByteArray("[Stats]\r\nLaunched=41.5\r\nTimedItems=2.5\r\n") << 0 << 0 << false << 42
+        << 2;
+    QTest::newRow("counters at 32767 stay there")
+        << QByteArray("[Stats]\r\nLaunched=32767\r\nTimedItems=32767\r\n") << 0 << 0 << false
+        << 32767 << 32767;
+    QTest::newRow("counters beyond 16 bits stop at the limit")
+        << QByteArray("[Stats]\r\nLaunched=40000\r\nTimedItems=40000\r\n") << 0 << 0 << false
+        << 32767 << 32767;
+    QTest::newRow("counters below 16 bits stop at the limit")
+        << QByteArray("[Stats]\r\nLaunched=-40000\r\nTimedItems=-40000\r\n") << 0 << 0 << false
+        << -32768 << -32768;
+}
+
+void TestIniSettings::startupKeys()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, posX);
+    QFETCH(int, posY);
+    QFETCH(bool, onTop);
+    QFETCH(int, launchCount);
+    QFETCH(int, timedItems);
+
+    if (!content.isNull())
+        store(content);
+    Vars vars = before();
+    readStartupKeys(vars);
+    QCOMPARE(vars.PosX, posX);
+    QCOMPARE(vars.PosY, posY);
+    QCOMPARE(vars.OnTop, onTop);
+    QCOMPARE(int(vars.LaunchCount), launchCount);
+    QCOMPARE(int(vars.TimedItemCount), timedItems);
+    // Reading alone leaves the file as it was, or absent.
+    QCOMPARE(stored(), content);
+}
+
+void TestIniSettings::launchCountWrittenBack()
+{
+    store("[Stats]\r\nLaunched=41\r\nTimedItems=10\r\n");
+    Vars vars = before();
+    readStartupKeys(vars);
+    QVERIFY(writeLaunchCount(vars));
+    QCOMPARE(stored(), QByteArray("[Stats]\r\nLaunched=42\r\nTimedItems=10\r\n"));
+}
+
+void TestIniSettings::timedItemsReplacesStoredKey()
+{
+    store("[Stats]\r\nLaunched=1\r\nTimedItems=10\r\n");
+    Vars vars = before();
+    readStartupKeys(vars);
+    vars.TimedItemCount = static_cast<std::int16_t>(vars.TimedItemCount + 3);
+    QVERIFY(writeTimedItems(vars));
+    // "timeditems" names the same key: no second one appears.
+    QCOMPARE(stored(), QByteArray("[Stats]\r\nLaunched=1\r\nTimedItems=13\r\n"));
+}
+
+void TestIniSettings::firstRunWritesDefaults()
+{
+    QVERIFY(ensureSettingsFile());
+    const QByteArray file = stored();
+    QVERIFY(!file.isEmpty());
+    QCOMPARE(file.count('\n'), file.count("\r\n"));
+
+    // The start-up reads without a trap: the defaults must hold readable values.
+    const std::pair<const char*, const char*> startupKeys[] = {{"Form", "PosX"},
+                                                               {"Form", "PosY"},
+                                                               {"Form", "OnTop"},
+                                                               {"Stats", "Launched"},
+                                                               {"Stats", "TimedItems"}};
+    for (const auto& [section, key] : startupKeys)
+        QVERIFY2(!ReadIniKey(QLatin1String(section), QLatin1String(key)).isEmpty(), key);
+    Vars vars = before();
+    readStartupKeys(vars);
+    QCOMPARE(vars.OnTop, false);
+    QCOMPARE(int(vars.LaunchCount), 1);
+    QCOMPARE(int(vars.TimedItemCount), 0);
+
+    ScriptedDialogs dialogs;
+    QVERIFY(ReadIniFile(vars, dialogs, nullptr));
+    QVERIFY(dialogs.asked.empty());
+    QCOMPARE(vars.MatchDuration, QStringLiteral("20:00"));
+    QCOMPARE(int(vars.LastSeconds), 5);
+    QCOMPARE(int(vars.LastFlash), 12);
+    QVERIFY(vars.ListColor);
+    QVERIFY(vars.MapName3D);
+    QVERIFY(vars.MatchTimerReverse);
+    QVERIFY(!vars.ShowItemsTimers);
+    // Readable on first sight: text stands out from the window and the rows behind it.
+    for (double text : {vars.IdleItemColor, vars.ActiveItemColor, vars.IdleTimerColor,
+                        vars.CategoryColor, vars.MapNameColor, vars.MatchTimerColor})
+        for (double back : {vars.FormColor, vars.ListColor1, vars.ListColor2})
+            QVERIFY(qAbs(platform::toQColor(text).lightness() -
+                         platform::toQColor(back).lightness()) > 80);
+}
+
+void TestIniSettings::existingSettingsFileKept()
+{
+    const QByteArray mine = "[Options]\r\nListColor=False\r\n";
+    store(mine);
+    QVERIFY(ensureSettingsFile());
+    QCOMPARE(stored(), mine);
+}
+
+void TestIniSettings::defaultsInMemory()
+{
+    QVERIFY(ensureSettingsFile());
+    Vars fromFile = before();
+    ScriptedDialogs dialogs;
+    QVERIFY(ReadIniFile(fromFile, dialogs, nullptr));
+
+    // The fallback reads the very same defaults without any file.
+    QVERIFY(QFile::remove(settingsPath()));
+    Vars inMemory = before();
+    QVERIFY(loadDefaultSettings(inMemory));
+    COMPARE_VARS(inMemory, fromFile);
+    QVERIFY(!QFile::exists(settingsPath()));
+}
+
+void TestIniSettings::firstRunInReadOnlyFolder()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes regardless of permissions");
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY(!ensureSettingsFile());
+    QVERIFY(!QFile::exists(settingsPath()));
+}
+
+QTEST_GUILESS_MAIN(TestIniSettings)
+#include "tst_inisettings.moc"
