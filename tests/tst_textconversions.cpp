@@ -58,6 +58,8 @@ void TestTextConversions::toNumber_data()
     QTest::newRow("blanks around") << " 120 " << true << 120.0;
     QTest::newRow("fraction") << "2.5" << true << 2.5;
     QTest::newRow("hexadecimal") << "&H10" << true << 16.0;
+    // A colour of a thousand hex digits must not come back as infinity and be saved as "inf".
+    QTest::newRow("hexadecimal too long") << "&H" + QString(1000, u'F') << false << 0.0;
     QTest::newRow("word") << "ten" << false << 0.0;
     QTest::newRow("number then word") << "12abc" << false << 0.0;
     QTest::newRow("second colon part") << " 30 : 5" << false << 0.0;

@@ -148,12 +148,17 @@ void frmMain::wireRow(int index)
 void frmMain::Form_Load()
 {
     // A first run has no settings yet: the defaults are written, then read like any other.
-    ensureSettingsFile();
+    // Where they cannot be written (a read-only folder) they are taken from the program
+    // itself, so the window stays readable and no error box greets the coach.
+    const bool haveSettingsFile = ensureSettingsFile();
     readStartupKeys(vars_);
     moveTwips(vars_.PosX, vars_.PosY);
     AlwaysOnTop(vars_.OnTop);
     writeLaunchCount(vars_);
-    ReadIniFile();
+    if (haveSettingsFile)
+        ReadIniFile();
+    else
+        loadDefaultSettings(vars_);
     appearance_->ChangeTimerColor();
     appearance_->ChangeFormColor();
     appearance_->ChangeListColor();

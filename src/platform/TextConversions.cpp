@@ -45,7 +45,7 @@ std::optional<double> scanNumber(QStringView s, qsizetype& pos, bool skipInnerBl
                 any = true;
                 ++p;
             }
-            if (!any)
+            if (!any || !std::isfinite(v))
                 return std::nullopt;
             pos = p;
             return v;
