@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The menu of the real executable under Xvfb: "Options ..." and "About Tavik" open at their
-# sizes, "Exit" ends the program at once and leaves its settings in the file.
+# sizes with always-on-top suspended, "Exit" ends the program at once and leaves its settings
+# in the file.
 # Usage: tests/e2e/dialogs.sh BUILD_DIR   (screenshots go to $E2E_SHOTS, default BUILD_DIR/e2e-shots)
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
@@ -17,7 +18,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cp "$build/Tavik" "$work/"
-printf '[Form]\r\nPosX=1500\r\nPosY=1500\r\nOnTop=False\r\n[Options]\r\nListColor=True\r\nLastSeconds=5\r\nLastFlash=12\r\nActiveTimerBold=True\r\nIdleTimerBold=False\r\nActiveItemBold=True\r\nIdleItemBold=False\r\nCategoryBold=True\r\nMapName3D=True\r\nMatchTimerReverse=True\r\nShowItemsTimers=False\r\nMatchDuration=20:00\r\n[Colors]\r\nFormColor=0\r\nListColor1=1052688\r\nListColor2=2105376\r\nIdleTimerColor=8421504\r\nActiveTimerColor=65280\r\nIdleItemColor=12632256\r\nActiveItemColor=16777215\r\nLastSecondsTimerColor=255\r\nCategoryColor=33023\r\nMapNameColor=65535\r\nMatchTimerColor=16777215\r\nLastMinuteMatchTimerColor=255\r\n[Stats]\r\nLaunched=7\r\nTimedItems=5\r\n' >"$work/Tavik.ini"
+printf '[Form]\r\nPosX=1500\r\nPosY=1500\r\nOnTop=True\r\n[Options]\r\nListColor=True\r\nLastSeconds=5\r\nLastFlash=12\r\nActiveTimerBold=True\r\nIdleTimerBold=False\r\nActiveItemBold=True\r\nIdleItemBold=False\r\nCategoryBold=True\r\nMapName3D=True\r\nMatchTimerReverse=True\r\nShowItemsTimers=False\r\nMatchDuration=20:00\r\n[Colors]\r\nFormColor=0\r\nListColor1=1052688\r\nListColor2=2105376\r\nIdleTimerColor=8421504\r\nActiveTimerColor=65280\r\nIdleItemColor=12632256\r\nActiveItemColor=16777215\r\nLastSecondsTimerColor=255\r\nCategoryColor=33023\r\nMapNameColor=65535\r\nMatchTimerColor=16777215\r\nLastMinuteMatchTimerColor=255\r\n[Stats]\r\nLaunched=7\r\nTimedItems=5\r\n' >"$work/Tavik.ini"
 
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
@@ -48,6 +49,15 @@ find_window() { # NAME WIDTHxHEIGHT
 }
 main=$(find_window Tavik 137x47) || fail "main window of 137x47 pixels not found"
 
+above() { xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+have_wm=false
+command -v openbox >/dev/null && have_wm=true
+# The window manager keeps _NET_WM_STATE; without one there is nothing to look at.
+if $have_wm; then
+    sleep 0.3
+    above || fail "OnTop=True: the main window is not in the always-on-top band"
+fi
+
 open_menu_entry() { # number of Down presses in the "Coach" menu
     xdotool mousemove --window "$main" 119 8 click 1
     sleep 0.4
@@ -60,9 +70,13 @@ open_menu_entry 2
 options=$(find_window 'Tavik Options' 447x327) || fail "options dialog of 447x327 pixels not shown"
 sleep 0.3
 import -window root "$shots/options.png"
+if $have_wm; then above && fail "always-on-top not suspended while the options dialog is open"; fi
 xdotool key Escape
 sleep 0.5
 xdotool search --name '^Tavik Options$' >/dev/null 2>&1 && fail "Esc did not close the options dialog"
+# Applied again to the same native window: it was neither hidden nor made anew.
+if $have_wm; then above || fail "always-on-top not applied again after the options dialog"; fi
+xdotool getwindowgeometry "$main" >/dev/null 2>&1 || fail "the main window was re-created"
 
 # "About Tavik": 5610 x 3765 twips.
 open_menu_entry 3
@@ -73,6 +87,17 @@ xdotool key Return
 sleep 0.5
 xdotool search --name '^About Tavik$' >/dev/null 2>&1 && fail "Enter did not close the about box"
 
+# "Always on top" set to "No" and kept with "OK": the window leaves the band for good.
+open_menu_entry 2
+options=$(find_window 'Tavik Options' 447x327) || fail "options dialog not shown again"
+sleep 0.3
+xdotool mousemove --window "$options" 397 40 click 1
+sleep 0.2
+xdotool key Return
+sleep 0.5
+if $have_wm; then above && fail "always-on-top still on after choosing No"; fi
+grep -q 'OnTop=False' "$work/Tavik.ini" || fail "OK did not save OnTop=False"
+
 # "Exit" ends the program at once, with the settings written but not the timed items.
 open_menu_entry 4
 for _ in $(seq 50); do kill -0 "$tavik" 2>/dev/null || break; sleep 0.1; done
@@ -81,5 +106,6 @@ ini=$(tr -d '\r' <"$work/Tavik.ini")
 grep -qx 'Launched=8' <<<"$ini" || fail "the start was not counted: $(grep -i launched <<<"$ini")"
 grep -qx 'PosX=1500' <<<"$ini" || fail "PosX not written back: $(grep -i posx <<<"$ini")"
 grep -qx 'MatchDuration=20:00' <<<"$ini" || fail "options not written"
+grep -qx 'OnTop=False' <<<"$ini" || fail "OnTop not written"
 grep -qix 'timeditems=5' <<<"$ini" || fail "Exit must not write the timed items"
 echo "PASS: menu dialogs and Exit (screenshots in $shots)"
