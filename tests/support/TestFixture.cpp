@@ -43,6 +43,18 @@ QByteArray MainWindowFixture::defaultTestSettings()
            "[Stats]\r\nLaunched=0\r\nTimedItems=0\r\n";
 }
 
+QByteArray MainWindowFixture::settingsWith(const QByteArray& key, const QByteArray& value,
+                                           QByteArray settings)
+{
+    const QByteArray start = "\n" + key + "=";
+    const qsizetype from = settings.indexOf(start);
+    if (from < 0)
+        qFatal("settingsWith: no key %s in the settings", key.constData());
+    const qsizetype valueFrom = from + start.size();
+    const qsizetype end = settings.indexOf('\r', valueFrom);
+    return settings.replace(valueFrom, end - valueFrom, value);
+}
+
 QString MainWindowFixture::settingsPath() const { return dir_.filePath(QStringLiteral("Tavik.ini")); }
 
 void MainWindowFixture::loadMap(const QByteArray& content, const QString& fileName)
@@ -61,6 +73,11 @@ QPoint centre(const platform::Control& control)
 {
     return platform::twipsToPixelRect(control.geometry()).center().toPoint();
 }
+
+QPoint pixels(QPoint twips)
+{
+    return QPoint(platform::twipsToPixels(twips.x()), platform::twipsToPixels(twips.y()));
+}
 } // namespace
 
 void MainWindowFixture::press(const platform::Control& control, Qt::MouseButton button)
@@ -77,4 +94,31 @@ void MainWindowFixture::click(const platform::Control& control, Qt::MouseButton 
 {
     press(control, button);
     release(control, button);
+}
+
+void MainWindowFixture::doubleClick(const platform::Control& control, Qt::MouseButton button)
+{
+    QTest::mouseDClick(window_.get(), button, {}, centre(control));
+}
+
+void MainWindowFixture::pressAt(QPoint twips, Qt::MouseButton button)
+{
+    QTest::mousePress(window_.get(), button, {}, pixels(twips));
+}
+
+void MainWindowFixture::releaseAt(QPoint twips, Qt::MouseButton button)
+{
+    QTest::mouseRelease(window_.get(), button, {}, pixels(twips));
+}
+
+void MainWindowFixture::doubleClickAt(QPoint twips, Qt::MouseButton button)
+{
+    QTest::mouseDClick(window_.get(), button, {}, pixels(twips));
+}
+
+bool MainWindowFixture::showActive()
+{
+    window_->show();
+    window_->activateWindow();
+    return QTest::qWaitForWindowActive(window_.get());
 }

@@ -18,6 +18,9 @@ public:
 
     // Settings with every key readable: counting down 20:00, next-respawn column off.
     static QByteArray defaultTestSettings();
+    // The same settings with one key's value replaced (the key must be among them).
+    static QByteArray settingsWith(const QByteArray& key, const QByteArray& value,
+                                   QByteArray settings = defaultTestSettings());
 
     frmMain& window() { return *window_; }
     Vars& vars() { return window_->vars(); }
@@ -33,7 +36,22 @@ public:
     void press(const platform::Control& control, Qt::MouseButton button = Qt::LeftButton);
     void release(const platform::Control& control, Qt::MouseButton button = Qt::LeftButton);
     void click(const platform::Control& control, Qt::MouseButton button = Qt::LeftButton);
+    void doubleClick(const platform::Control& control, Qt::MouseButton button = Qt::LeftButton);
+    // The same at a point of the window given in twips.
+    void pressAt(QPoint twips, Qt::MouseButton button = Qt::LeftButton);
+    void releaseAt(QPoint twips, Qt::MouseButton button = Qt::LeftButton);
+    void doubleClickAt(QPoint twips, Qt::MouseButton button = Qt::LeftButton);
+    // Shows the window and makes it the active one, as keyboard shortcuts need; false when
+    // the platform would not activate it.
+    bool showActive();
     void startMatch() { press(window_->lblMatchStatus()); release(window_->lblMatchStatus()); }
+
+    // The number of message boxes shown so far, and the last one (nullptr when none).
+    int messageCount() const { return dialogs.count(QStringLiteral("message")); }
+    const platform::ScriptedDialogs::Question* lastMessage() const
+    {
+        return dialogs.last(QStringLiteral("message"));
+    }
 
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
