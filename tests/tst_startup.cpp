@@ -1,0 +1,177 @@
+#include "platform/IniProfile.h"
+#include "settings/MainMenu.h"
+#include "support/TestFixture.h"
+#include "timing/TunePanel.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+
+QString stored(MainWindowFixture& f, const char* section, const char* key)
+{
+    return platform::readProfileString(f.settingsPath(), QLatin1String(section),
+                                       QLatin1String(key));
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstRunWritesDefaults();
+    void launchIsCountedAtOnce_data();
+    void launchIsCountedAtOnce();
+    void placedAtStoredPosition_data();
+    void placedAtStoredPosition();
+    void windowAfterStartup();
+    void clockShowsMatchLength();
+    void closingSavesEverything();
+    void exitSavesSettingsButNotTimedItems();
+};
+
+void TestStartup::firstRunWritesDefaults()
+{
+    MainWindowFixture f{QByteArray()};
+    QCOMPARE(f.messageCount(), 0);
+    QVERIFY(QFile::exists(f.settingsPath()));
+    // The defaults as shipped with the program, read back like any settings file.
+    QCOMPARE(stored(f, "Options", "MatchDuration"), QStringLiteral("20:00"));
+    QCOMPARE(stored(f, "Colors", "FormColor"), QStringLiteral("2366488"));
+    QCOMPARE(stored(f, "Stats", "Launched"), QStringLiteral("1"));
+    QCOMPARE(f.vars().FormColor, 2366488.0);
+    QCOMPARE(f.window().backColor(), 2366488.0);
+    QCOMPARE(f.vars().MatchDuration, QStringLiteral("20:00"));
+    QVERIFY(f.vars().MatchTimerReverse);
+    QCOMPARE(f.vars().LaunchCount, 1);
+    QCOMPARE(f.vars().TimedItemCount, 0);
+    QCOMPARE(f.window().positionTwips(), QPoint(0, 0));
+}
+
+void TestStartup::launchIsCountedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("launched");
+    QTest::addColumn<int>("count");
+    QTest::newRow("41 before") << QByteArray("41") << 42;
+    QTest::newRow("5 before") << QByteArray("5") << 6;
+    QTest::newRow("not a number counts as none") << QByteArray("many") << 1;
+    QTest::newRow("stays at the 16-bit limit") << QByteArray("32767") << 32767;
+}
+
+void TestStartup::launchIsCountedAtOnce()
+{
+    QFETCH(QByteArray, launched);
+    QFETCH(int, count);
+    MainWindowFixture f(MainWindowFixture::settingsWith("Launched", launched));
+    QCOMPARE(int(f.vars().LaunchCount), count);
+    // Written during start-up, so a run that never ends normally is counted too.
+    QCOMPARE(stored(f, "Stats", "Launched"), QString::number(count));
+    QCOMPARE(f.messageCount(), 0);
+}
+
+void TestStartup::placedAtStoredPosition_data()
+{
+    QTest::addColumn<QByteArray>("posX");
+    QTest::addColumn<QByteArray>("posY");
+    QTest::addColumn<QPoint>("twips");
+    QTest::newRow("whole twips") << QByteArray("1500") << QByteArray("3000") << QPoint(1500, 3000);
+    // Halves round to the even neighbour.
+    QTest::newRow("fractions") << QByteArray("1500.5") << QByteArray("1501.5")
+                               << QPoint(1500, 1502);
+    QTest::newRow("leading number of the text")
+        << QByteArray("45px") << QByteArray(" 60") << QPoint(45, 60);
+    QTest::newRow("not a number: top left corner")
+        << QByteArray("left") << QByteArray("") << QPoint(0, 0);
+}
+
+void TestStartup::placedAtStoredPosition()
+{
+    QFETCH(QByteArray, posX);
+    QFETCH(QByteArray, posY);
+    QFETCH(QPoint, twips);
+    MainWindowFixture f(MainWindowFixture::settingsWith(
+        "PosY", posY, MainWindowFixture::settingsWith("PosX", posX)));
+    QCOMPARE(f.vars().PosX, twips.x());
+    QCOMPARE(f.vars().PosY, twips.y());
+    QCOMPARE(f.window().positionTwips(), twips);
+}
+
+void TestStartup::windowAfterStartup()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tavik"));
+    QVERIFY(!w.windowIcon().isNull());
+    QCOMPARE(w.sizeTwips(), QSize(2050, 700));
+    QCOMPARE(w.lblMapName(1).text(), QStringLiteral("( load a map )"));
+    QCOMPARE(w.lblMapName(0).text(), QStringLiteral("( load a map )"));
+    QCOMPARE(w.lblMatchStatus().text(), QStringLiteral("Not Started"));
+    QCOMPARE(w.lblMatchTimer().text(), QStringLiteral("20:00"));
+    QCOMPARE(w.cmdPopup().text(), QStringLiteral(">"));
+    QVERIFY(!w.picTune().isVisible());
+    QVERIFY(!w.timerMatch().isRunning());
+    QCOMPARE(f.vars().MatchState, QStringLiteral("not started"));
+    QCOMPARE(f.vars().ItemCount, 0);
+    QCOMPARE(f.vars().CategoryCount, 0);
+    QCOMPARE(f.vars().NextTop, 600);
+    // The appearance is applied before the first map: the window and clock colours.
+    QCOMPARE(w.backColor(), 0.0);
+    QCOMPARE(w.lblMapName(1).foreColor(), 65535.0);
+    QCOMPARE(w.lblMatchTimer().foreColor(), 16777215.0);
+    QCOMPARE(w.lblMatchStatus().foreColor(), 16777215.0);
+    QCOMPARE(f.messageCount(), 0);
+}
+
+void TestStartup::clockShowsMatchLength()
+{
+    MainWindowFixture f(MainWindowFixture::settingsWith("MatchDuration", "25:00"));
+    QCOMPARE(f.window().lblMatchTimer().text(), QStringLiteral("25:00"));
+}
+
+void TestStartup::closingSavesEverything()
+{
+    MainWindowFixture f(MainWindowFixture::settingsWith("TimedItems", "10"));
+    f.loadMap("Rail : 30\r\nQuad : 120");
+    f.startMatch();
+    f.click(*f.row(1).lblItem);
+    f.click(*f.row(2).lblItem);
+    f.click(*f.row(1).lblItem, Qt::RightButton);
+    f.click(*f.row(1).lblItem);
+    QCOMPARE(f.vars().TimedItemCount, 13);
+    f.window().moveTwips(750, 450);
+    f.vars().LastSeconds = 7;
+    f.window().close();
+    // Keys compare without regard to case: "timeditems" replaces "TimedItems".
+    QCOMPARE(stored(f, "Stats", "TimedItems"), QStringLiteral("13"));
+    QCOMPARE(stored(f, "Form", "PosX"), QStringLiteral("750"));
+    QCOMPARE(stored(f, "Form", "PosY"), QStringLiteral("450"));
+    QCOMPARE(stored(f, "Options", "LastSeconds"), QStringLiteral("7"));
+    QFile file(f.settingsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().toLower().count("timeditems="), 1);
+}
+
+void TestStartup::exitSavesSettingsButNotTimedItems()
+{
+    MainWindowFixture f(MainWindowFixture::settingsWith("TimedItems", "10"));
+    f.loadMap("Rail : 30");
+    f.startMatch();
+    f.click(*f.row(1).lblItem);
+    QCOMPARE(f.vars().TimedItemCount, 11);
+    f.window().moveTwips(750, 450);
+    f.vars().LastSeconds = 7;
+    f.window().menu().mnuExit_Click();
+    QCOMPARE(stored(f, "Options", "LastSeconds"), QStringLiteral("7"));
+    QCOMPARE(stored(f, "Form", "PosX"), QStringLiteral("750"));
+    QCOMPARE(stored(f, "Stats", "TimedItems"), QStringLiteral("10"));
+    // The window then goes without passing through its close handler.
+    f.window().close();
+    QCOMPARE(stored(f, "Stats", "TimedItems"), QStringLiteral("10"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
