@@ -32,6 +32,8 @@ private slots:
     void badLine();
     void halfBuiltRowLeavesNothing();
     void colonAloneIsUnnamedHeader();
+    void categoryNameEncoding_data();
+    void categoryNameEncoding();
     void mapName_data();
     void mapName();
     void emptyTitleOnlyClearsTheName();
@@ -175,6 +177,23 @@ void TestMapLoader::colonAloneIsUnnamedHeader()
     QCOMPARE(f.vars().CategoryCount, 1);
     QCOMPARE(f.window().board().header(1).lblCat->text(), QString());
     QVERIFY(f.window().board().header(1).lblCat->isVisible());
+}
+
+void TestMapLoader::categoryNameEncoding_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("UTF-8") << QByteArray(":Arm\xc3\xa9" "e");
+    // Written in a Western 8-bit editor: not UTF-8, but the coach's letters must survive.
+    QTest::newRow("Latin-1") << QByteArray(":Arm\xe9" "e");
+}
+
+void TestMapLoader::categoryNameEncoding()
+{
+    QFETCH(QByteArray, line);
+    MainWindowFixture f;
+    f.loadMap(line + "\r\n");
+    QCOMPARE(f.vars().CategoryCount, std::int16_t(1));
+    QCOMPARE(f.window().board().header(1).lblCat->text(), QStringLiteral("Arm\u00e9e"));
 }
 
 void TestMapLoader::mapName_data()

@@ -10,6 +10,21 @@
 #include "settings/Appearance.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+namespace {
+// Map files are 8-bit text in the system's encoding. Where that is UTF-8 and a line is not
+// valid UTF-8, it was written in a Western 8-bit code page: read it as Latin-1 so its letters
+// stay readable instead of turning into replacement marks.
+QString decodeMapLine(const QByteArray& raw)
+{
+    QStringDecoder decoder(QStringConverter::System, QStringDecoder::Flag::Stateless);
+    QString line = decoder(raw);
+    if (decoder.hasError())
+        return QString::fromLatin1(raw);
+    return line;
+}
+} // namespace
 
 void MapLoader::mnuLoad_Click()
 {
@@ -52,7 +67,7 @@ void MapLoader::loadLines(QByteArrayView data)
     std::int16_t lineNumber = 0;
     p_.form.beginBulkChange();
     while (lines.next(raw)) {
-        const QString line = QString::fromLocal8Bit(raw);
+        const QString line = decodeMapLine(raw);
         // The line counter is 16-bit: the 32768th line cannot be counted.
         if (lineNumber == INT16_MAX) {
             p_.form.endBulkChange();
