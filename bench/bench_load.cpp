@@ -1,0 +1,190 @@
+// Loading a map: the time from the chosen file to the finished layout (the loader run through
+// the dialog seam, with the scripted dialogs answering the file) and the peak memory of the
+// process, for a 20-row map, a 1000-row map and a file of 32768 item lines, which the loader
+// must refuse on its last line. Every case runs in a fresh process (this program with
+// --child), so each peak memory is its own. Baselines: reading the same file and cutting it
+// into lines, and the peak memory of the window with no map loaded.
+#include "board/MapFileLines.h"
+#include "board/MapLoader.h"
+#include "board/frmMain.h"
+#include "platform/Dialogs.h"
+#include "platform/Scheduler.h"
+#include "support/Args.h"
+#include "support/BenchFolder.h"
+#include "support/Child.h"
+#include "support/MapWriter.h"
+#include "support/ProcessStats.h"
+#include "support/Report.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace
+{
+
+double elapsedMs(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+// What the loader does before it builds anything: read the file and cut it into lines.
+int readFile(const QString& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray data = file.readAll();
+    MapFileLines lines(data);
+    QByteArray raw;
+    qsizetype characters = 0;
+    int count = 0;
+    while (lines.next(raw)) {
+        characters += QString::fromLocal8Bit(raw).size();
+        ++count;
+    }
+    std::printf("read_ms=%.4f\nlines=%d\ncharacters=%lld\n", elapsedMs(start), count,
+                static_cast<long long>(characters));
+    return 0;
+}
+
+int runWindow(int argc, char* argv[], const char* mode, const QString& path)
+{
+    initResources();
+    QApplication app(argc, argv);
+    bench::useBenchFolder();
+    platform::Scheduler clock;
+    platform::ScriptedDialogs dialogs;
+    frmMain window(clock, dialogs);
+    window.show();
+    QApplication::processEvents();
+    if (std::strcmp(mode, "load") == 0) {
+        dialogs.fileAnswers.push_back(platform::ChosenFile{path, QFileInfo(path).fileName()});
+        const auto start = std::chrono::steady_clock::now();
+        window.loader().mnuLoad_Click();
+        const double loadMs = elapsedMs(start);
+        QApplication::processEvents();
+        const double paintedMs = elapsedMs(start);
+        const auto* message = dialogs.last(QStringLiteral("message"));
+        QString text = message ? message->text : QString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+        std::printf("load_ms=%.4f\npainted_ms=%.4f\nitems=%d\ncategories=%d\nheight_twips=%d\n"
+                    "messages=%d\nmessage=%s\n",
+                    loadMs, paintedMs, window.vars().ItemCount, window.vars().CategoryCount,
+                    window.sizeTwips().height(), dialogs.count(QStringLiteral("message")),
+                    text.toLocal8Bit().constData());
+    }
+    std::printf("hwm_kib=%ld\n", bench::peakMemoryKiB());
+    return 0;
+}
+
+struct Case {
+    Case(std::string n, std::string f, int r) : name(std::move(n)), file(std::move(f)), runs(r) {}
+    std::string name;
+    std::string file;
+    int runs;
+    std::vector<double> loadMs, readMs;
+    long peakKiB = 0;
+    bool ok = true;
+};
+
+void measure(Case& c, const bench::Environment& env)
+{
+    const std::string self = bench::executablePath();
+    for (int i = 0; i < c.runs; ++i) {
+        const auto load = bench::runChild(self, {"--child", "load", c.file}, env);
+        const auto read = bench::runChild(self, {"--child", "read", c.file}, env);
+        if (load.exitCode != 0 || !load.has("load_ms") || read.exitCode != 0) {
+            std::fprintf(stderr, "%s: a run failed\n%s\n%s\n", c.name.c_str(), load.output.c_str(),
+                         read.output.c_str());
+            c.ok = false;
+            return;
+        }
+        c.loadMs.push_back(load.number("load_ms"));
+        c.readMs.push_back(read.number("read_ms"));
+        c.peakKiB = std::max(c.peakKiB, long(load.number("hwm_kib")));
+        if (i == 0)
+            std::printf("%s: %d rows, %d headers, window %d twips high, %d message(s) %s; "
+                        "until painted %.2f ms\n",
+                        c.name.c_str(), int(load.number("items")), int(load.number("categories")),
+                        int(load.number("height_twips")), int(load.number("messages")),
+                        load.text("message").c_str(), load.number("painted_ms"));
+        if (c.name == "limit") {
+            const std::string expected =
+                "Failed while reading line  32767 :|" + bench::lastItemLine();
+            c.ok = c.ok && load.number("items") == 32767 && load.number("messages") == 1 &&
+                   load.text("message").find(expected) != std::string::npos;
+        } else {
+            c.ok = c.ok && load.number("messages") == 0;
+        }
+    }
+    if (!c.ok)
+        std::fprintf(stderr, "%s: the load did not end as it must\n", c.name.c_str());
+}
+
+int launch()
+{
+    bench::TempFolder folder;
+    const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
+                                 {"TAVIK_BENCH_FOLDER", folder.path()}};
+    const std::vector<int> respawns{120, 35, 25, 25, 5, 5, 5, 5};
+    Case rows20{"20 rows", folder.file("board20.txt"), 5};
+    Case rows1000{"1000 rows", folder.file("board1000.txt"), 5};
+    Case limit{"limit", folder.file("limit.txt"), 3};
+    bench::writeFile(rows20.file, bench::boardMap(20, 5, respawns));
+    bench::writeFile(rows1000.file, bench::boardMap(1000, 20, respawns));
+    bench::writeFile(limit.file, bench::itemLines(32768));
+
+    const std::string self = bench::executablePath();
+    // The first window writes the settings file; the empty window's peak is the baseline.
+    bench::runChild(self, {"--child", "empty"}, env);
+    long emptyKiB = 0;
+    for (int i = 0; i < 3; ++i)
+        emptyKiB = std::max(
+            emptyKiB, long(bench::runChild(self, {"--child", "empty"}, env).number("hwm_kib")));
+
+    for (Case* c : {&rows20, &rows1000, &limit})
+        measure(*c, env);
+
+    using bench::Goal;
+    const std::string read = "read and cut into lines";
+    const std::string empty = "window without a map";
+    bool pass = true;
+    pass &= bench::report({"load 20-row map", bench::median(rows20.loadMs), "ms",
+                           bench::median(rows20.readMs), read, Goal::None, 0, rows20.ok});
+    pass &= bench::report({"load 1000-row map", bench::median(rows1000.loadMs), "ms",
+                           bench::median(rows1000.readMs), read, Goal::Below, 10, rows1000.ok});
+    pass &= bench::report({"32768 item lines, refused at the last", bench::median(limit.loadMs),
+                           "ms", bench::median(limit.readMs), read, Goal::Below, 150, limit.ok});
+    pass &= bench::report({"peak memory, 20-row map", rows20.peakKiB / 1024.0, "MiB",
+                           emptyKiB / 1024.0, empty, Goal::None, 0, rows20.ok});
+    pass &= bench::report({"peak memory, 1000-row map", rows1000.peakKiB / 1024.0, "MiB",
+                           emptyKiB / 1024.0, empty, Goal::None, 0, rows1000.ok});
+    pass &= bench::report({"peak memory, 32768 item lines", limit.peakKiB / 1024.0, "MiB",
+                           emptyKiB / 1024.0, empty, Goal::Below, 64, limit.ok});
+    return pass ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+        if (std::strcmp(argv[2], "read") == 0 && argc >= 4)
+            return readFile(QString::fromLocal8Bit(argv[3]));
+        return runWindow(argc, argv, argv[2],
+                         argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+    }
+    return launch();
+}

@@ -1,0 +1,125 @@
+// Start-up: time from the exec of the program to the first paint of its main window, and the
+// process's peak memory by then, against the smallest frameless Qt window (bench_barewindow).
+// Without arguments it launches both programs in turn, each run in a fresh process; with
+// --child it is the measured program, started exactly as the real executable starts.
+#include "board/frmMain.h"
+#include "platform/Dialogs.h"
+#include "platform/Scheduler.h"
+#include "support/Args.h"
+#include "support/BenchFolder.h"
+#include "support/Child.h"
+#include "support/FirstPaint.h"
+#include "support/ProcessStats.h"
+#include "support/Report.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// Outside any namespace, as Qt's resource initialisation needs.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace
+{
+
+int runWindow(int argc, char* argv[])
+{
+    initResources();
+    QApplication app(argc, argv);
+    const double appMs = bench::msSinceProcessStart();
+    bench::useBenchFolder();
+    platform::RealTimeScheduler scheduler;
+    platform::QtDialogs dialogs;
+    frmMain window(scheduler, dialogs);
+    // Where the time goes before the first paint, for the details under the table.
+    std::printf("app_ms=%.3f\nwindow_ms=%.3f\n", appMs, bench::msSinceProcessStart());
+    bench::FirstPaint probe(window);
+    window.show();
+    return app.exec();
+}
+
+struct Runs {
+    std::vector<double> shownMs, appMs, windowMs;
+    long peakKiB = 0;
+    bool failed = false;
+};
+
+void runOnce(const std::string& program, const std::vector<std::string>& args,
+             const bench::Environment& env, Runs& runs, bool keep)
+{
+    const auto r = bench::runChild(program, args, env);
+    if (r.exitCode != 0 || !r.has("shown_ms")) {
+        std::fprintf(stderr, "%s failed (exit %d):\n%s\n", program.c_str(), r.exitCode,
+                     r.output.c_str());
+        runs.failed = true;
+        return;
+    }
+    if (!keep)
+        return;
+    runs.shownMs.push_back(r.number("shown_ms"));
+    runs.appMs.push_back(r.number("app_ms"));
+    runs.windowMs.push_back(r.number("window_ms"));
+    runs.peakKiB = std::max(runs.peakKiB, long(r.number("hwm_kib")));
+}
+
+int launch(int argc, char* argv[])
+{
+    int count = 7;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--runs")
+            count = std::max(1, std::atoi(argv[i + 1]));
+
+    bench::TempFolder folder;
+    const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
+                                 {"TAVIK_BENCH_FOLDER", folder.path()}};
+    const std::string self = bench::executablePath();
+    const std::string bare = bench::executableFolder() + "/bench_barewindow";
+    Runs tavik, baseline, label;
+    // The first run of each writes the settings file and fills the file cache; it is not kept.
+    runOnce(self, {"--child"}, env, tavik, false);
+    runOnce(bare, {}, env, baseline, false);
+    runOnce(bare, {"--label"}, env, label, false);
+    for (int i = 0; i < count; ++i) {
+        runOnce(self, {"--child"}, env, tavik, true);
+        runOnce(bare, {}, env, baseline, true);
+        runOnce(bare, {"--label"}, env, label, true);
+    }
+    std::printf("platform %s, %d runs each\n", bench::qtPlatform().c_str(), count);
+    for (std::size_t i = 0; i < tavik.shownMs.size(); ++i)
+        std::printf("run %zu: Tavik %.2f ms, bare window %.2f ms, window with a label %.2f ms\n",
+                    i + 1, tavik.shownMs[i],
+                    i < baseline.shownMs.size() ? baseline.shownMs[i] : 0.0,
+                    i < label.shownMs.size() ? label.shownMs[i] : 0.0);
+
+    std::printf("Tavik medians: QApplication ready %.2f ms, main window built %.2f ms, first "
+                "paint done %.2f ms\n",
+                bench::median(tavik.appMs), bench::median(tavik.windowMs),
+                bench::median(tavik.shownMs));
+    const bool ok = !tavik.failed && !baseline.failed && !label.failed;
+    const std::string on = ", " + bench::qtPlatform();
+    bool pass = bench::report({"start-up to first paint, median of " + std::to_string(count) + on,
+                               bench::median(tavik.shownMs), "ms", bench::median(baseline.shownMs),
+                               "bare frameless window", bench::Goal::RatioAtMost, 1.2, ok});
+    // Not a target: how much of the gap is the font loading any window with text has.
+    bench::report({"start-up to first paint, against text" + on, bench::median(tavik.shownMs), "ms",
+                   bench::median(label.shownMs), "frameless window with one label",
+                   bench::Goal::None, 0, ok});
+    pass &= bench::report({"start-up peak memory (VmHWM)" + on, tavik.peakKiB / 1024.0, "MiB",
+                           baseline.peakKiB / 1024.0, "bare frameless window", bench::Goal::Below,
+                           32, ok});
+    return pass ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (bench::hasFlag(argc, argv, "--child"))
+        return runWindow(argc, argv);
+    return launch(argc, argv);
+}

@@ -1,0 +1,19 @@
+#include "support/BenchFolder.h"
+
+#include "platform/ProgramInfo.h"
+
+#include <QString>
+#include <cstdlib>
+
+namespace bench
+{
+
+void useBenchFolder()
+{
+    if (const char* folder = std::getenv("TAVIK_BENCH_FOLDER")) {
+        platform::overrideProgramFolder(QString::fromLocal8Bit(folder));
+        platform::overrideProgramBaseName(QStringLiteral("Tavik"));
+    }
+}
+
+} // namespace bench

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// What a benchmark reads about its own process: CPU time, peak memory and the time since the
+// process started.
+namespace bench
+{
+
+// Nanoseconds of the monotonic clock (the clock of std::chrono::steady_clock on Linux).
+std::int64_t monotonicNs();
+
+// User plus system CPU time used by this process so far, in milliseconds.
+double cpuTimeMs();
+
+// Peak resident memory of this process (VmHWM), in KiB; -1 when it cannot be read.
+long peakMemoryKiB();
+
+// Milliseconds since this process started. A launcher that passes its own clock reading in
+// TAVIK_BENCH_T0_NS (taken just before exec) gives exact figures; without it the kernel's
+// start time of the process is used, which is only as fine as a clock tick (10 ms).
+double msSinceProcessStart();
+
+} // namespace bench

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build-bench) and runs them all, then prints one table:
+# every figure with the baseline measured in the same run, the ratio and PASS/FAIL against
+# its target. The timer and CPU runs take 60 s each (a few minutes in all); --quick makes
+# them 10 s. Each program's own output is kept in build-bench/bench-logs/.
+# Exits 1 when a target is missed or a benchmark could not run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+case "${1:-}" in
+--quick) seconds=10 ;;
+"") ;;
+*)
+    echo "usage: scripts/bench.sh [--quick]" >&2
+    exit 2
+    ;;
+esac
+
+if [[ -x scripts/setup.sh ]]; then
+    scripts/setup.sh
+fi
+build=build-bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_scheduler bench_startup bench_barewindow \
+    bench_cpu bench_bareclock bench_load >/dev/null
+
+logs="$build/bench-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
+
+broken=0
+ran=()
+run() {
+    local name=$1
+    shift
+    ran+=("$name")
+    echo "== $name: $*" >&2
+    if ! "$@" >"$logs/$name.out" 2>"$logs/$name.err"; then
+        # A missed target also exits 1; only a run without figures is broken.
+        grep -q '^RESULT' "$logs/$name.out" || {
+            echo "$name did not run; see $logs/$name.err" >&2
+            broken=1
+        }
+    fi
+}
+
+bin="$build/bench"
+run scheduler "$bin/bench_scheduler" --seconds "$seconds"
+run startup env QT_QPA_PLATFORM=offscreen "$bin/bench_startup"
+if command -v xvfb-run >/dev/null; then
+    run startup-xvfb xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+        "$bin/bench_startup"
+fi
+run cpu env QT_QPA_PLATFORM=offscreen "$bin/bench_cpu" --seconds "$seconds"
+run load env QT_QPA_PLATFORM=offscreen "$bin/bench_load"
+
+table="$build/bench-results.md"
+{
+    echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores, runs of ${seconds} s."
+    echo
+    echo "| Figure | Value | Baseline | Ratio | Target | Result |"
+    echo "| --- | --- | --- | --- | --- | --- |"
+    for name in "${ran[@]}"; do cat "$logs/$name.out"; done | awk -F'\t' '$1 == "RESULT" {
+        printf "| %s | %s %s | %s | %s | %s | %s |\n", $2, $3, $4, $5, $6, $7, $8 }'
+    echo
+    for name in "${ran[@]}"; do
+        echo "$name:"
+        grep -v '^RESULT' "$logs/$name.out" | sed 's/^/    /'
+    done
+} >"$table"
+cat "$table"
+
+passed=$(grep -c '| PASS |$' "$table" || true)
+failed=$(grep -c '| FAIL |$' "$table" || true)
+echo
+echo "Targets: $passed met, $failed missed (table in $table)"
+if ((failed > 0 || broken)); then
+    exit 1
+fi
