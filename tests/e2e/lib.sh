@@ -1,0 +1,277 @@
+# Shared by the end-to-end scripts: an X server with an optional window manager, a program
+# folder with its own settings file, the running Tavik, and checks on screenshots.
+# Sourced; the caller sets E2E_NAME and calls e2e_start BUILD_DIR first.
+
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_ROOT=$(cd "$E2E_HERE/../.." && pwd)
+e2e_passed=0
+e2e_skipped=0
+e2e_pids=()
+tavik_pid=
+tavik_win=
+
+e2e_fail() {
+    echo "FAIL [$E2E_NAME]: $*" >&2
+    if [[ -n "${E2E_LOG:-}" && -s "$E2E_LOG" ]]; then
+        echo "--- Tavik's output:" >&2
+        tail -n 20 "$E2E_LOG" >&2
+    fi
+    exit 1
+}
+e2e_pass() {
+    e2e_passed=$((e2e_passed + 1))
+    echo "ok   $*"
+}
+e2e_skip() {
+    e2e_skipped=$((e2e_skipped + 1))
+    echo "skip $*"
+}
+e2e_note() { echo "     $*"; }
+
+# Polls a command every 0.1 s until it succeeds; false after the given seconds.
+e2e_wait() {
+    local seconds=$1
+    shift
+    local end=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+
+e2e_cleanup() {
+    if [[ -n "$tavik_pid" ]] && kill -0 "$tavik_pid" 2>/dev/null; then
+        kill "$tavik_pid" 2>/dev/null || true
+    fi
+    local pid
+    for pid in "${e2e_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${e2e_pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    if [[ -n "${E2E_DIR:-}" && -d "$E2E_DIR" ]]; then
+        rm -rf "$E2E_DIR"
+    fi
+}
+
+e2e_free_display() {
+    local n
+    for n in $(seq "${1:-99}" 199); do
+        if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
+            echo "$n"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Starts Xvfb (on :99, or the next free display when another run holds it) and openbox when it
+# is installed (E2E_WM=none runs without one), and lays out a program folder with Tavik and the
+# sample maps.
+e2e_start() {
+    local build=$1
+    [[ -n "$build" ]] || e2e_fail "usage: $0 BUILD_DIR"
+    build=$(cd "$build" 2>/dev/null && pwd) || e2e_fail "no build folder $1"
+    [[ -x "$build/Tavik" ]] || e2e_fail "no executable $build/Tavik: build the program first"
+    local tool
+    for tool in Xvfb xdotool import convert python3; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup.sh --test installs it)"
+    done
+    trap e2e_cleanup EXIT
+
+    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavik-e2e.XXXXXX")
+    E2E_PROGRAM="$E2E_DIR/program"
+    E2E_LOG="$E2E_DIR/tavik.log"
+    E2E_SHOTS=${E2E_SHOTS:-$build/e2e-shots}
+    E2E_SHOTS="$E2E_SHOTS/$E2E_NAME"
+    rm -rf "$E2E_SHOTS"
+    mkdir -p "$E2E_PROGRAM" "$E2E_SHOTS"
+    cp "$build/Tavik" "$E2E_PROGRAM/"
+    cp "$E2E_ROOT"/maps/*.txt "$E2E_PROGRAM/"
+    export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+    local display
+    display=${E2E_DISPLAY:-$(e2e_free_display 99)} || e2e_fail "no free X display"
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+    e2e_pids+=($!)
+    export DISPLAY=":$display"
+    e2e_wait 10 xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        e2e_fail "Xvfb did not start on $DISPLAY: $(cat "$E2E_DIR/xvfb.log")"
+
+    E2E_WM=${E2E_WM:-openbox}
+    if [[ "$E2E_WM" == openbox ]] && command -v openbox >/dev/null; then
+        openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+        e2e_pids+=($!)
+        e2e_wait 10 e2e_wm_running || e2e_fail "openbox did not start"
+        echo "     display $DISPLAY with openbox"
+    else
+        E2E_WM=none
+        echo "     display $DISPLAY without a window manager"
+    fi
+}
+
+e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+e2e_has_wm() { [[ "$E2E_WM" != none ]]; }
+
+# Writes the settings file beside the program: readable values for every key, colours that
+# are easy to tell apart on a screenshot. Arguments KEY=VALUE replace a key's value.
+e2e_settings() {
+    local lines=(
+        '[Form]' 'PosX=1500' 'PosY=1500' 'OnTop=False'
+        '[Options]' 'ListColor=True' 'LastSeconds=5' 'LastFlash=12' 'ActiveTimerBold=True'
+        'IdleTimerBold=False' 'ActiveItemBold=True' 'IdleItemBold=False' 'CategoryBold=True'
+        'MapName3D=True' 'MatchTimerReverse=True' 'ShowItemsTimers=False' 'MatchDuration=20:00'
+        '[Colors]' 'FormColor=2366488' 'ListColor1=2892318' 'ListColor2=3944234'
+        'IdleTimerColor=8421504' 'ActiveTimerColor=65280' 'IdleItemColor=12632256'
+        'ActiveItemColor=16777215' 'LastSecondsTimerColor=255' 'CategoryColor=33023'
+        'MapNameColor=65535' 'MatchTimerColor=16777215' 'LastMinuteMatchTimerColor=16711935'
+        '[Stats]' 'Launched=41' 'TimedItems=0'
+    )
+    local change i
+    for change in "$@"; do
+        for i in "${!lines[@]}"; do
+            [[ "${lines[$i]%%=*}" == "${change%%=*}" ]] && lines[$i]=$change
+        done
+    done
+    printf '%s\r\n' "${lines[@]}" >"$E2E_PROGRAM/Tavik.ini"
+}
+
+# The value of a key in the settings file, names matched in any letter case as Tavik does.
+e2e_ini() {
+    tr -d '\r' <"$E2E_PROGRAM/Tavik.ini" | awk -v s="$1" -v k="$2" '
+        /^\[/ { section = tolower($0) == "[" tolower(s) "]"; next }
+        section && tolower(substr($0, 1, index($0, "=") - 1)) == tolower(k) {
+            print substr($0, index($0, "=") + 1); exit }'
+}
+
+# A setting as a colour "R G B" (red in the lowest byte).
+e2e_colour() {
+    local n
+    n=$(e2e_ini Colors "$1")
+    [[ -n "$n" ]] || n=0
+    echo "$((n & 255)) $(((n >> 8) & 255)) $(((n >> 16) & 255))"
+}
+
+e2e_launch() {
+    (cd "$E2E_PROGRAM" && exec ./Tavik) >"$E2E_LOG" 2>&1 &
+    tavik_pid=$!
+    e2e_wait 30 e2e_find_window || e2e_fail "no window named Tavik within 30 s"
+}
+
+e2e_find_window() {
+    kill -0 "$tavik_pid" 2>/dev/null || e2e_fail "Tavik ended at start-up"
+    tavik_win=$(xdotool search --onlyvisible --name '^Tavik$' 2>/dev/null | head -n 1)
+    [[ -n "$tavik_win" ]]
+}
+
+# Sets WIN_X WIN_Y WIN_W WIN_H from the window's place on the screen.
+e2e_geometry() {
+    local X Y WIDTH HEIGHT WINDOW SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$tavik_win")"
+    WIN_X=$X WIN_Y=$Y WIN_W=$WIDTH WIN_H=$HEIGHT
+}
+
+e2e_size_is() {
+    e2e_geometry
+    [[ "$WIN_W" == "$1" && "$WIN_H" == "$2" ]]
+}
+
+# Twips to pixels, rounded as the program places its window.
+px() { echo $((($1 * 2 + 15) / 30)); }
+
+# Mouse actions at a point of the window given in twips.
+e2e_at() {
+    e2e_geometry
+    xdotool mousemove --sync $((WIN_X + $(px "$1"))) $((WIN_Y + $(px "$2")))
+}
+e2e_click() {
+    e2e_at "$1" "$2"
+    xdotool click "${3:-1}"
+}
+
+e2e_shot() {
+    E2E_SHOT="$E2E_SHOTS/$1.png"
+    import -window root "$E2E_SHOT" || e2e_fail "no screenshot"
+}
+
+# The number of pixels of a colour (each channel within TOL, 40 by default) in a rectangle of
+# the window given in twips, on the last screenshot. Text is antialiased: its stems carry the
+# exact colour, its edges blend into the background.
+e2e_count() {
+    local left=$1 top=$2 width=$3 height=$4 r=$5 g=$6 b=$7 tol=${8:-40}
+    e2e_geometry
+    convert "$E2E_SHOT" -crop "$(px "$width")x$(px "$height")+$((WIN_X + $(px "$left")))+$((WIN_Y + $(px "$top")))" \
+        +repage -depth 8 txt:- | e2e_rgb_lines |
+        awk -v r="$r" -v g="$g" -v b="$b" -v t="$tol" '
+            function d(x, y) { return x > y ? x - y : y - x }
+            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
+            END { print n + 0 }'
+}
+
+# ImageMagick's text pixels ("x,y: (r,g,b)  #RRGGBB  name") as "r g b" lines.
+e2e_rgb_lines() { sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'; }
+
+# Checks that a rectangle shows (at least MIN pixels of) or lacks a colour.
+e2e_expect_colour() {
+    local what=$1 min=$2 left=$3 top=$4 width=$5 height=$6 colour=$7
+    local n
+    n=$(e2e_count "$left" "$top" "$width" "$height" $colour)
+    if ((min > 0 ? n >= min : n == 0)); then
+        e2e_pass "$what ($n pixels of rgb ${colour// /,})"
+    else
+        e2e_fail "$what: $n pixels of rgb ${colour// /,} (wanted $([[ $min -gt 0 ]] && echo "at least $min" || echo none)); see $E2E_SHOT"
+    fi
+}
+
+# The colour of one pixel of the window (twips), as "R G B".
+e2e_pixel() {
+    e2e_geometry
+    convert "$E2E_SHOT" -crop "1x1+$((WIN_X + $(px "$1")))+$((WIN_Y + $(px "$2")))" -depth 8 txt:- |
+        e2e_rgb_lines
+}
+
+# Asks the window to close as a window manager's close button does, so that Tavik runs its
+# closing steps and writes its settings. xdotool's windowclose destroys the window instead and
+# a kill would skip the closing steps, so: wmctrl when installed, else the close request sent
+# by close_window.py.
+e2e_close() {
+    if command -v wmctrl >/dev/null; then
+        wmctrl -i -c "$tavik_win"
+    else
+        python3 "$E2E_HERE/close_window.py" "$tavik_win"
+    fi
+}
+
+# Waits for Tavik to end by itself; its exit status must be 0.
+e2e_wait_exit() {
+    e2e_wait "${1:-15}" e2e_ended || e2e_fail "Tavik still runs $1 s after the close request"
+    local status=0
+    wait "$tavik_pid" || status=$?
+    tavik_pid=
+    ((status == 0)) || e2e_fail "Tavik ended with status $status"
+}
+e2e_ended() { ! kill -0 "$tavik_pid" 2>/dev/null; }
+
+e2e_expect_ini() {
+    local section=$1 key=$2 want=$3 got
+    got=$(e2e_ini "$section" "$key")
+    [[ "$got" == "$want" ]] || e2e_fail "settings file: [$section] $key is '$got', not '$want'"
+    e2e_pass "settings file: [$section] $key=$want"
+}
+
+# Row tops (twips) of a map file, one a line, and the final NextTop on the last line, by the
+# board's spacing: a header takes 400, a row 350, starting at 600.
+e2e_map_layout() {
+    tr '\r' '\n' <"$1" | awk 'BEGIN { top = 600 }
+        $0 == "" || /^#/ { next }
+        /^:/ { top += 400; next }
+        { print top; top += 350 }
+        END { print top }'
+}
+
+e2e_finish() {
+    local seconds=$SECONDS
+    echo "$E2E_NAME: $e2e_passed passed, 0 failed, $e2e_skipped skipped (${seconds} s; screenshots in $E2E_SHOTS)"
+}
