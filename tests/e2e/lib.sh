@@ -216,13 +216,23 @@ e2e_rgb_lines() { sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*
 # Checks that a rectangle shows (at least MIN pixels of) or lacks a colour.
 e2e_expect_colour() {
     local what=$1 min=$2 left=$3 top=$4 width=$5 height=$6 colour=$7
-    local n
+    local n rgb
     n=$(e2e_count "$left" "$top" "$width" "$height" $colour)
+    read -r -a rgb <<<"$colour"
+    rgb="rgb(${rgb[0]},${rgb[1]},${rgb[2]})${rgb[3]:+ ±${rgb[3]}}"
     if ((min > 0 ? n >= min : n == 0)); then
-        e2e_pass "$what ($n pixels of rgb ${colour// /,})"
+        e2e_pass "$what ($n pixels of $rgb)"
     else
-        e2e_fail "$what: $n pixels of rgb ${colour// /,} (wanted $([[ $min -gt 0 ]] && echo "at least $min" || echo none)); see $E2E_SHOT"
+        e2e_fail "$what: $n pixels of $rgb (wanted $( ((min > 0)) && echo "at least $min" || echo none)); see $E2E_SHOT"
     fi
+}
+
+# A digest of what a rectangle of the window (twips) shows on the last screenshot, to tell
+# whether a text changed between two screenshots.
+e2e_hash() {
+    e2e_geometry
+    convert "$E2E_SHOT" -crop "$(px "$3")x$(px "$4")+$((WIN_X + $(px "$1")))+$((WIN_Y + $(px "$2")))" \
+        rgb:- | md5sum | cut -d' ' -f1
 }
 
 # The colour of one pixel of the window (twips), as "R G B".
@@ -269,6 +279,55 @@ e2e_map_layout() {
         /^:/ { top += 400; next }
         { print top; top += 350 }
         END { print top }'
+}
+
+# Places of the window's controls, in twips as the window is laid out.
+STATUS=(0 405 1315 255)
+CLOCK=(1320 400 495 255)
+MAPNAME=(0 0 1695 255)
+countdown() { echo 1300 $(($1 + 50)) 480 255; }
+
+# Loads a map file of the program folder as the coach does: the menu button ">" (1680, 40,
+# 220 x 220 twips), its first entry "Load Map", the file name typed into Qt's file dialog.
+# Waits for the window to take the map's height; sets ROW_TOPS to the rows' tops (twips).
+e2e_load_map() {
+    local name=$1
+    e2e_click 1790 150
+    sleep 0.5
+    xdotool key Down Return
+    e2e_wait 10 e2e_dialog_up || {
+        e2e_shot no-dialog
+        e2e_fail "the menu's \"Load Map\" opened no \"Load Map\" dialog; see $E2E_SHOT"
+    }
+    if e2e_has_wm; then
+        xdotool windowactivate --sync "$e2e_dialog"
+    else
+        xdotool windowfocus --sync "$e2e_dialog"
+    fi
+    sleep 0.3
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+
+    mapfile -t ROW_TOPS < <(e2e_map_layout "$E2E_PROGRAM/$name")
+    local next_top=${ROW_TOPS[-1]}
+    unset 'ROW_TOPS[-1]'
+    local height
+    height=$(px $((next_top + 500)))
+    e2e_wait 10 e2e_size_is 137 "$height" ||
+        e2e_fail "after loading $name the window is ${WIN_W}x${WIN_H}, not 137x$height ((NextTop $next_top + 500) / 15)"
+    e2e_pass "$name loaded through the menu and the file dialog: the window grew to 137x$height (${#ROW_TOPS[@]} rows, NextTop $next_top)"
+}
+e2e_dialog_up() {
+    e2e_dialog=$(xdotool search --onlyvisible --name '^Load Map$' 2>/dev/null | head -n 1)
+    [[ -n "$e2e_dialog" ]]
+}
+
+# A left press and release at a point (twips), with a pause between them.
+e2e_press_release() {
+    e2e_at "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
 }
 
 e2e_finish() {

@@ -12,12 +12,6 @@ E2E_NAME=run_e2e
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-# Places of the window's controls, in twips as the window is laid out.
-STATUS=(0 405 1315 255)
-CLOCK=(1320 400 495 255)
-MAPNAME=(0 0 1695 255)
-countdown() { echo 1300 $(($1 + 50)) 480 255; }
-
 e2e_start "${1:-}"
 e2e_settings
 e2e_launch
@@ -41,44 +35,16 @@ white=$(e2e_colour MatchTimerColor)
 e2e_shot 01-started
 e2e_expect_colour "\"Not Started\" shows in the match status" 8 "${STATUS[@]}" "$white"
 
-# The menu button ">" (1680, 40, 220 x 220 twips), then "Load Map", its first entry.
-e2e_click 1790 150
-sleep 0.5
-xdotool key Down Return
-dialog_up() { dialog=$(xdotool search --onlyvisible --name '^Load Map$' 2>/dev/null | head -n 1) && [[ -n "$dialog" ]]; }
-e2e_wait 10 dialog_up || {
-    e2e_shot no-dialog
-    e2e_fail "the menu's \"Load Map\" opened no \"Load Map\" dialog; see $E2E_SHOT"
-}
-e2e_pass "\">\" opens the menu and \"Load Map\" the \"Load Map\" dialog"
-if e2e_has_wm; then
-    xdotool windowactivate --sync "$dialog"
-else
-    xdotool windowfocus --sync "$dialog"
-fi
-sleep 0.3
-xdotool type --delay 20 q3dm6.txt
-xdotool key Return
+e2e_load_map q3dm6.txt
 
-map="$E2E_PROGRAM/q3dm6.txt"
-mapfile -t tops < <(e2e_map_layout "$map")
-next_top=${tops[-1]}
-height=$(px $((next_top + 500)))
-e2e_wait 10 e2e_size_is 137 "$height" ||
-    e2e_fail "after loading q3dm6 the window is ${WIN_W}x${WIN_H}, not 137x$height ((NextTop $next_top + 500) / 15)"
-e2e_pass "q3dm6 loaded: the window grew to 137x$height ($((${#tops[@]} - 1)) rows, NextTop $next_top)"
-
-row1=${tops[0]}
-row2=${tops[1]}
+row1=${ROW_TOPS[0]}
+row2=${ROW_TOPS[1]}
 e2e_shot 02-loaded
 e2e_expect_colour "the map name shows in MapNameColor" 8 "${MAPNAME[@]}" "$(e2e_colour MapNameColor)"
 e2e_expect_colour "row 1 shows its idle \"00:00\" in IdleTimerColor" 8 $(countdown "$row1") "$(e2e_colour IdleTimerColor)"
 
 # A left press on the status starts the match; then a click on row 1 (RA) starts its countdown.
-e2e_at 657 532
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
+e2e_press_release 657 532
 sleep 0.3
 e2e_click 700 $((row1 + 180))
 sleep 0.5
@@ -88,15 +54,15 @@ e2e_expect_colour "row 1 counts down in ActiveTimerColor" 8 $(countdown "$row1")
 e2e_expect_colour "row 2 was not started" 0 $(countdown "$row2") "$active"
 e2e_expect_colour "the status is empty while the match goes" 0 "${STATUS[@]}" "$white"
 e2e_expect_colour "the match clock shows MatchTimerColor" 8 "${CLOCK[@]}" "$white"
-paused=$(e2e_colour PausedMatchTimerColor)
-# The paused colour is black; the window behind the text is not, and antialiasing only lightens.
-n=$(e2e_count "${CLOCK[@]}" $paused 10)
+# The paused colour is never stored: it is black at every start. The window behind the text is
+# not black, and antialiasing only lightens, so no pixel may be near black.
+n=$(e2e_count "${CLOCK[@]}" 0 0 0 10)
 ((n == 0)) || e2e_fail "the match clock has $n pixels of the paused colour; see $E2E_SHOT"
 e2e_pass "the match clock is not in the paused colour"
-clock_before=$(convert "$E2E_SHOT" -crop "33x17+$((WIN_X + 88))+$((WIN_Y + 27))" rgb:- | md5sum)
+clock_before=$(e2e_hash "${CLOCK[@]}")
 sleep 1.1
 e2e_shot 04-a-second-later
-clock_after=$(convert "$E2E_SHOT" -crop "33x17+$((WIN_X + 88))+$((WIN_Y + 27))" rgb:- | md5sum)
+clock_after=$(e2e_hash "${CLOCK[@]}")
 [[ "$clock_before" != "$clock_after" ]] || e2e_fail "the match clock did not change in 1.1 s; see $E2E_SHOT"
 e2e_pass "the match clock runs"
 
