@@ -3,7 +3,8 @@
 
 #include <QTest>
 
-class TestItemLine : public QObject {
+class TestItemLine : public QObject
+{
     Q_OBJECT
 private slots:
     void parse_data();
@@ -23,26 +24,46 @@ void TestItemLine::parse_data()
     QTest::addColumn<QString>("respawn");
 
     QTest::newRow("token first") << "ICO_QUAD Quad : 120" << true << 0 << "     QUAD "
-                                 << "QUAD QUAD " << " 120";
-    QTest::newRow("token last, no blank") << "Red armour ICO_RA:25" << true << 16
-                                          << "RED ARMOUR     " << "RED ARMOUR RA" << "25";
-    QTest::newRow("small letters found") << "ico_mh:35" << true << 13 << "    " << "MH" << "35";
+                                 << "QUAD QUAD "
+                                 << " 120";
+    QTest::newRow("token last, no blank")
+        << "Red armour ICO_RA:25" << true << 16 << "RED ARMOUR     "
+        << "RED ARMOUR RA"
+        << "25";
+    QTest::newRow("small letters found") << "ico_mh:35" << true << 13 << "    "
+                                         << "MH"
+                                         << "35";
     QTest::newRow("unknown code kept") << "ICO_XYZ Thing : 30" << true << -1 << "ICO_XYZ THING "
-                                       << "ICO_XYZ THING " << " 30";
-    QTest::newRow("no token") << "Rail : 10" << true << -1 << "RAIL " << "RAIL " << " 10";
-    QTest::newRow("empty code not found") << "ICO_:5" << true << -1 << "ICO_" << "ICO_" << "5";
+                                       << "ICO_XYZ THING "
+                                       << " 30";
+    QTest::newRow("no token") << "Rail : 10" << true << -1 << "RAIL "
+                              << "RAIL "
+                              << " 10";
+    QTest::newRow("empty code not found") << "ICO_:5" << true << -1 << "ICO_"
+                                          << "ICO_"
+                                          << "5";
     QTest::newRow("code that only begins with a known one")
-        << "ICO_QUADX Quad : 120" << true << -1 << "ICO_QUADX QUAD " << "ICO_QUADX QUAD "
+        << "ICO_QUADX Quad : 120" << true << -1 << "ICO_QUADX QUAD "
+        << "ICO_QUADX QUAD "
         << " 120";
     QTest::newRow("every token of the found code replaced")
-        << "ICO_RA A ICO_RA:25" << true << 16 << "     A     " << "RA A RA" << "25";
+        << "ICO_RA A ICO_RA:25" << true << 16 << "     A     "
+        << "RA A RA"
+        << "25";
     QTest::newRow("token of another code stays, its ICO_ leaves the tip")
-        << "ICO_RA ICO_YA x:25" << true << 16 << "     ICO_YA X" << "RA YA X" << "25";
-    QTest::newRow("no colon") << "Rail 10" << false << -1 << "" << "" << "";
-    QTest::newRow("token after the last colon") << "Rail : 10 ICO_RA" << false << -1 << "" << ""
+        << "ICO_RA ICO_YA x:25" << true << 16 << "     ICO_YA X"
+        << "RA YA X"
+        << "25";
+    QTest::newRow("no colon") << "Rail 10" << false << -1 << ""
+                              << ""
+                              << "";
+    QTest::newRow("token after the last colon") << "Rail : 10 ICO_RA" << false << -1 << ""
+                                                << ""
                                                 << "";
     QTest::newRow("second colon goes to the respawn part")
-        << "Rail : 10 : 5" << true << -1 << "RAIL " << "RAIL " << " 10 : 5";
+        << "Rail : 10 : 5" << true << -1 << "RAIL "
+        << "RAIL "
+        << " 10 : 5";
 }
 
 void TestItemLine::parse()
@@ -67,13 +88,18 @@ void TestItemLine::rowTip_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("tip"); // empty: the line is invalid
-    QTest::newRow("two blanks each side of the colon")
-        << "ICO_QUAD Quad : 120" << "QUAD QUAD  :  120 seconds respawn";
-    QTest::newRow("fraction") << "Rail:2.5" << "RAIL :  2.5 seconds respawn";
-    QTest::newRow("negative has no sign place") << "Odd:-5" << "ODD : -5 seconds respawn";
-    QTest::newRow("word is not a number") << "Rail : ten" << "";
-    QTest::newRow("second colon is not a number") << "Rail : 10 : 5" << "";
-    QTest::newRow("empty respawn part") << "Rail :" << "";
+    QTest::newRow("two blanks each side of the colon") << "ICO_QUAD Quad : 120"
+                                                       << "QUAD QUAD  :  120 seconds respawn";
+    QTest::newRow("fraction") << "Rail:2.5"
+                              << "RAIL :  2.5 seconds respawn";
+    QTest::newRow("negative has no sign place") << "Odd:-5"
+                                                << "ODD : -5 seconds respawn";
+    QTest::newRow("word is not a number") << "Rail : ten"
+                                          << "";
+    QTest::newRow("second colon is not a number") << "Rail : 10 : 5"
+                                                  << "";
+    QTest::newRow("empty respawn part") << "Rail :"
+                                        << "";
 }
 
 void TestItemLine::rowTip()
@@ -88,9 +114,9 @@ void TestItemLine::rowTip()
 void TestItemLine::catalogueOrder()
 {
     // Map files written for the program name these codes; their order is the icons' order.
-    const QStringList codes{"QUAD", "25H", "REGEN", "50H", "BFG", "BS",  "FLIGHT",
-                            "GL",   "HASTE", "INVIS", "LG", "MG", "RL", "MH",
-                            "PG",   "SG",  "RA",   "RG",  "YA", "MEDKIT"};
+    const QStringList codes{"QUAD", "25H",   "REGEN", "50H", "BFG", "BS",    "FLIGHT",
+                            "GL",   "HASTE", "INVIS", "LG",  "MG",  "RL",    "MH",
+                            "PG",   "SG",    "RA",    "RG",  "YA",  "MEDKIT"};
     for (int k = 0; k < codes.size(); ++k)
         QCOMPARE(findIconCode(codes[k]).value_or(-1), k);
     QVERIFY(!findIconCode(QStringLiteral(" QUAD")));

@@ -182,9 +182,11 @@ void TestMapLoader::colonAloneIsUnnamedHeader()
 void TestMapLoader::categoryNameEncoding_data()
 {
     QTest::addColumn<QByteArray>("line");
-    QTest::newRow("UTF-8") << QByteArray(":Arm\xc3\xa9" "e");
+    QTest::newRow("UTF-8") << QByteArray(":Arm\xc3\xa9"
+                                         "e");
     // Written in a Western 8-bit editor: not UTF-8, but the coach's letters must survive.
-    QTest::newRow("Latin-1") << QByteArray(":Arm\xe9" "e");
+    QTest::newRow("Latin-1") << QByteArray(":Arm\xe9"
+                                           "e");
 }
 
 void TestMapLoader::categoryNameEncoding()

@@ -6,7 +6,8 @@
 using platform::PeriodicTimer;
 using platform::Scheduler;
 
-class TestScheduler : public QObject {
+class TestScheduler : public QObject
+{
     Q_OBJECT
 private slots:
     void firstTickOneIntervalAfterStart();

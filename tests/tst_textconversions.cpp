@@ -5,7 +5,8 @@
 
 using namespace platform;
 
-class TestTextConversions : public QObject {
+class TestTextConversions : public QObject
+{
     Q_OBJECT
 private slots:
     void leadingNumber_data();

@@ -10,7 +10,8 @@
 
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 constexpr int OffBoard = -10000; // templates lie outside the visible part of the window
 
@@ -58,7 +59,8 @@ void BoardLayout::createTemplates()
     row->ico = std::make_unique<platform::Image>(p_.form);
     row->ico->setGeometry(OffBoard, OffBoard, 300, 300);
     row->ico->setVisible(false);
-    row->lblTimer = templateLabel(p_.form, "Arial", false, Qt::AlignRight, rgbColor(64, 64, 64), 255);
+    row->lblTimer =
+        templateLabel(p_.form, "Arial", false, Qt::AlignRight, rgbColor(64, 64, 64), 255);
     row->lblFond = templateLabel(p_.form, "Arial", false, Qt::AlignLeft, 0, 360);
     row->lblFond->setOpaque(true);
     row->lblFond->setBackColor(rgbColor(192, 192, 192));
@@ -123,7 +125,8 @@ bool BoardLayout::AddItem(const QString& line)
     copyLabel(*row->lblFond, *tpl.lblFond);
     row->lblItem = std::make_unique<platform::Label>(p_.form);
     copyLabel(*row->lblItem, *tpl.lblItem);
-    row->timerItem = std::make_unique<platform::PeriodicTimer>(p_.scheduler, tpl.timerItem->interval());
+    row->timerItem =
+        std::make_unique<platform::PeriodicTimer>(p_.scheduler, tpl.timerItem->interval());
     row->timerFlash =
         std::make_unique<platform::PeriodicTimer>(p_.scheduler, tpl.timerFlash->interval());
     row->timerClick =

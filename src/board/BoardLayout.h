@@ -8,7 +8,8 @@ class ItemCountdown;
 class Appearance;
 
 // Creates and places the headers and rows of the board and fits the window's width.
-class BoardLayout {
+class BoardLayout
+{
 public:
     // Called for every new row once its members exist, to connect its mouse and timers.
     using RowWiring = std::function<void(int index)>;

@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace {
+namespace
+{
 // Drawn larger than the 20-pixel place on the board so it stays crisp on HiDPI screens.
 constexpr int SampleSize = 64;
 

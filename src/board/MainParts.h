@@ -8,7 +8,8 @@
 
 class QPushButton;
 class QWidget;
-namespace platform {
+namespace platform
+{
 class ControlSurface;
 class DialogService;
 class Label;

@@ -12,7 +12,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace {
+namespace
+{
 // Map files are 8-bit text in the system's encoding. Where that is UTF-8 and a line is not
 // valid UTF-8, it was written in a Western 8-bit code page: read it as Latin-1 so its letters
 // stay readable instead of turning into replacement marks.
@@ -77,8 +78,8 @@ void MapLoader::loadLines(QByteArrayView data)
         ++lineNumber;
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        const bool ok = line.startsWith(u':') ? layout_.AddCategory(line.mid(1))
-                                              : layout_.AddItem(line);
+        const bool ok =
+            line.startsWith(u':') ? layout_.AddCategory(line.mid(1)) : layout_.AddItem(line);
         if (!ok) {
             p_.form.endBulkChange();
             showLoadError(lineNumber, line);
@@ -95,12 +96,12 @@ void MapLoader::loadLines(QByteArrayView data)
 
 void MapLoader::showLoadError(int lineNumber, const QString& lineText)
 {
-    p_.dialogs.messageBox(&p_.form, QStringLiteral("WTF ?!"),
-                          QStringLiteral("An error occured when reading file (wrong file format ?)") +
-                              QStringLiteral("\r\nFailed while reading line ") +
-                              platform::numberText(lineNumber) + QStringLiteral(" :\r\n") +
-                              lineText,
-                          platform::MsgButtons::OK, platform::MsgIcon::Critical);
+    p_.dialogs.messageBox(
+        &p_.form, QStringLiteral("WTF ?!"),
+        QStringLiteral("An error occured when reading file (wrong file format ?)") +
+            QStringLiteral("\r\nFailed while reading line ") + platform::numberText(lineNumber) +
+            QStringLiteral(" :\r\n") + lineText,
+        platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 void MapLoader::FormInit()

@@ -8,7 +8,8 @@ class BoardLayout;
 class Appearance;
 
 // Loads a map file chosen by the coach into the board, and clears the board.
-class MapLoader {
+class MapLoader
+{
 public:
     MapLoader(MainParts& parts, BoardLayout& layout, Appearance& appearance)
         : p_(parts), layout_(layout), appearance_(appearance)

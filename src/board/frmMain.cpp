@@ -29,9 +29,18 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     setWindowIcon(programIcon());
     createFixedControls();
 
-    parts_ = std::make_unique<MainParts>(MainParts{
-        vars_, board_, *this, scheduler_, dialogs_, {lblMapName_[0].get(), lblMapName_[1].get()},
-        *lblMatchStatus_, *lblMatchTimer_, *timerMatch_, *cmdPopup_, *picTune_, icoSample_});
+    parts_ = std::make_unique<MainParts>(MainParts{vars_,
+                                                   board_,
+                                                   *this,
+                                                   scheduler_,
+                                                   dialogs_,
+                                                   {lblMapName_[0].get(), lblMapName_[1].get()},
+                                                   *lblMatchStatus_,
+                                                   *lblMatchTimer_,
+                                                   *timerMatch_,
+                                                   *cmdPopup_,
+                                                   *picTune_,
+                                                   icoSample_});
     appearance_ = std::make_unique<Appearance>(*parts_);
     countdown_ = std::make_unique<ItemCountdown>(*parts_);
     rowClicks_ = std::make_unique<RowClicks>(*parts_, *countdown_);
@@ -40,11 +49,10 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
                                             [this](int i) { wireRow(i); });
     layout_->createTemplates();
     loader_ = std::make_unique<MapLoader>(*parts_, *layout_, *appearance_);
-    menu_ = std::make_unique<MainMenu>(*this, *loader_, *picTune_,
-                                       [this] {
-                                           ending_ = true;
-                                           endProgram_();
-                                       });
+    menu_ = std::make_unique<MainMenu>(*this, *loader_, *picTune_, [this] {
+        ending_ = true;
+        endProgram_();
+    });
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
     connect(cmdPopup_, &QPushButton::clicked, this, [this] { menu_->cmdPopup_Click(); });
@@ -102,16 +110,18 @@ void frmMain::createFixedControls()
     };
     const QString noMap = QStringLiteral("( load a map )");
     // The shadow is created first, so it lies behind the map name.
-    lblMapName_[0] = makeLabel(20, 20, 1695, 255, Qt::AlignHCenter, "MS Sans Serif", 9.75, false, noMap);
+    lblMapName_[0] =
+        makeLabel(20, 20, 1695, 255, Qt::AlignHCenter, "MS Sans Serif", 9.75, false, noMap);
     lblMapName_[0]->setForeColor(64);
-    lblMapName_[1] = makeLabel(0, 0, 1695, 255, Qt::AlignHCenter, "MS Sans Serif", 9.75, false, noMap);
+    lblMapName_[1] =
+        makeLabel(0, 0, 1695, 255, Qt::AlignHCenter, "MS Sans Serif", 9.75, false, noMap);
     lblMapName_[1]->setToolTip(QStringLiteral("Double-Click to load a map"));
     const QString clockTip = QStringLiteral("Clic to start/pause, right clic to set");
     lblMatchStatus_ = makeLabel(0, 405, 1315, 255, Qt::AlignHCenter, "Arial", 9, true,
                                 QStringLiteral("Not Started"));
     lblMatchStatus_->setToolTip(clockTip);
-    lblMatchTimer_ =
-        makeLabel(1320, 400, 495, 255, Qt::AlignRight, "Arial", 9.75, true, QStringLiteral("20:00"));
+    lblMatchTimer_ = makeLabel(1320, 400, 495, 255, Qt::AlignRight, "Arial", 9.75, true,
+                               QStringLiteral("20:00"));
     lblMatchTimer_->setToolTip(clockTip);
     timerMatch_ = std::make_unique<platform::PeriodicTimer>(scheduler_, 1000);
 
@@ -203,7 +213,10 @@ void frmMain::dragWindow(MouseAction action, Qt::MouseButton button)
     }
 }
 
-void frmMain::AlwaysOnTop(bool Top) { platform::SetTopMost(this, Top); }
+void frmMain::AlwaysOnTop(bool Top)
+{
+    platform::SetTopMost(this, Top);
+}
 
 QPoint frmMain::positionTwips() const
 {
@@ -220,13 +233,34 @@ void frmMain::moveTwips(int left, int top)
     placedPixels_ = pos();
 }
 
-void frmMain::ChangeFormColor() { appearance_->ChangeFormColor(); }
-void frmMain::ChangeTimerColor() { appearance_->ChangeTimerColor(); }
-void frmMain::ChangeCategoryColor() { appearance_->ChangeCategoryColor(); }
-void frmMain::ChangeMapNameColor() { appearance_->ChangeMapNameColor(); }
-void frmMain::ChangeGlobalTimerColor() { appearance_->ChangeGlobalTimerColor(); }
-void frmMain::ItemBackground(bool test) { layout_->ItemBackground(test); }
-void frmMain::AjusteLargeur() { layout_->AjusteLargeur(); }
+void frmMain::ChangeFormColor()
+{
+    appearance_->ChangeFormColor();
+}
+void frmMain::ChangeTimerColor()
+{
+    appearance_->ChangeTimerColor();
+}
+void frmMain::ChangeCategoryColor()
+{
+    appearance_->ChangeCategoryColor();
+}
+void frmMain::ChangeMapNameColor()
+{
+    appearance_->ChangeMapNameColor();
+}
+void frmMain::ChangeGlobalTimerColor()
+{
+    appearance_->ChangeGlobalTimerColor();
+}
+void frmMain::ItemBackground(bool test)
+{
+    layout_->ItemBackground(test);
+}
+void frmMain::AjusteLargeur()
+{
+    layout_->AjusteLargeur();
+}
 
 bool frmMain::ReadIniFile(const QString& IniFile)
 {
@@ -238,4 +272,7 @@ bool frmMain::WriteIniFile(const QString& IniFile)
     return ::WriteIniFile(vars_, positionTwips(), IniFile);
 }
 
-void frmMain::setMatchTimerText(const QString& text) { lblMatchTimer_->setText(text); }
+void frmMain::setMatchTimerText(const QString& text)
+{
+    lblMatchTimer_->setText(text);
+}

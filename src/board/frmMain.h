@@ -23,7 +23,8 @@ class MainMenu;
 
 // The main window: it owns the program-wide variables, the fixed controls and the board,
 // and wires their events to the subsystems that do the work.
-class frmMain : public platform::ControlSurface, public OptionsHost {
+class frmMain : public platform::ControlSurface, public OptionsHost
+{
     Q_OBJECT
 public:
     frmMain(platform::Scheduler& scheduler, platform::DialogService& dialogs,

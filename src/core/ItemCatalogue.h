@@ -11,11 +11,11 @@ struct CatalogueEntry {
 };
 
 inline constexpr std::array<CatalogueEntry, 20> ItemCatalogue{{
-    {"QUAD", "quad"},   {"25H", "25h"},     {"REGEN", "regen"}, {"50H", "50h"},
+    {"QUAD", "quad"},   {"25H", "25h"},     {"REGEN", "regen"},   {"50H", "50h"},
     {"BFG", "bfg"},     {"BS", "bs"},       {"FLIGHT", "flight"}, {"GL", "gl"},
-    {"HASTE", "haste"}, {"INVIS", "invis"}, {"LG", "lg"},       {"MG", "mg"},
-    {"RL", "rl"},       {"MH", "mh"},       {"PG", "pg"},       {"SG", "sg"},
-    {"RA", "ra"},       {"RG", "rg"},       {"YA", "ya"},       {"MEDKIT", "medkit"},
+    {"HASTE", "haste"}, {"INVIS", "invis"}, {"LG", "lg"},         {"MG", "mg"},
+    {"RL", "rl"},       {"MH", "mh"},       {"PG", "pg"},         {"SG", "sg"},
+    {"RA", "ra"},       {"RG", "rg"},       {"YA", "ya"},         {"MEDKIT", "medkit"},
 }};
 
 // Exact look-up: no blanks trimmed, the empty code is not found.

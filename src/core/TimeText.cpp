@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 QString twoAtLeast(int value)
 {
     QString text = QString::number(value);

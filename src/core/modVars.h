@@ -51,7 +51,8 @@ struct Vars {
 };
 
 // The three values of MatchState, compared as written.
-namespace matchstate {
+namespace matchstate
+{
 inline const QString NotStarted = QStringLiteral("not started");
 inline const QString Going = QStringLiteral("going");
 inline const QString Paused = QStringLiteral("paused");

@@ -4,14 +4,16 @@
 
 struct Vars;
 class QWidget;
-namespace platform {
+namespace platform
+{
 class DialogService;
 class Scheduler;
 } // namespace platform
 
 // What the options dialog, the option sets and the about box may use of the main window:
 // the program-wide variables and the procedures that bring the window in line with them.
-class OptionsHost {
+class OptionsHost
+{
 public:
     virtual ~OptionsHost() = default;
 

@@ -3,7 +3,8 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace platform {
+namespace platform
+{
 
 void SetTopMost(QWidget* window, bool on)
 {

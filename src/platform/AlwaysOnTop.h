@@ -2,7 +2,8 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // Puts a top-level window into the band of windows that stay above all others, or takes it
 // out. A shown window keeps its native window: only its stacking state changes.

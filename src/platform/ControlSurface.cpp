@@ -9,10 +9,15 @@
 #include <QToolTip>
 #include <algorithm>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
-QPoint toTwips(const QPointF& px) { return QPoint(pixelsToTwips(px.x()), pixelsToTwips(px.y())); }
+namespace
+{
+QPoint toTwips(const QPointF& px)
+{
+    return QPoint(pixelsToTwips(px.x()), pixelsToTwips(px.y()));
+}
 } // namespace
 
 ControlSurface::ControlSurface(QWidget* parent) : QWidget(parent)
@@ -36,7 +41,10 @@ void ControlSurface::setBackColor(double color)
     update();
 }
 
-void ControlSurface::attach(Control& control) { control.zPos_ = z_.insert(z_.end(), &control); }
+void ControlSurface::attach(Control& control)
+{
+    control.zPos_ = z_.insert(z_.end(), &control);
+}
 
 void ControlSurface::detach(Control& control)
 {

@@ -6,13 +6,15 @@
 #include <functional>
 #include <list>
 
-namespace platform {
+namespace platform
+{
 
 // A container that paints the windowless controls placed in it, in z-order, and routes
 // each mouse event to the topmost visible control under the pointer (transparent labels
 // included), or to its own background handler when there is none. It shows the tooltip of
 // the control under the pointer. Real child widgets stay above every windowless control.
-class ControlSurface : public QWidget {
+class ControlSurface : public QWidget
+{
     Q_OBJECT
 public:
     using BackgroundHandler = std::function<void(MouseAction, Qt::MouseButton)>;

@@ -7,7 +7,8 @@
 #include <QFontDatabase>
 #include <QPainter>
 
-namespace platform {
+namespace platform
+{
 
 Control::Control(ControlSurface& surface) : surface_(surface)
 {

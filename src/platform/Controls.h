@@ -8,7 +8,8 @@
 
 class QPainter;
 
-namespace platform {
+namespace platform
+{
 
 class ControlSurface;
 
@@ -16,7 +17,8 @@ enum class MouseAction { Press, Release, Click, DoubleClick, Move };
 
 // A windowless control: a plain object with its place (in twips) and properties, painted by
 // the surface it lies on, in z-order. Creating one puts it in front of all others.
-class Control {
+class Control
+{
 public:
     using MouseHandler = std::function<void(MouseAction, Qt::MouseButton)>;
 
@@ -68,7 +70,8 @@ private:
     MouseHandler mouseHandler_;
 };
 
-class Label : public Control {
+class Label : public Control
+{
 public:
     explicit Label(ControlSurface& surface) : Control(surface) {}
 
@@ -110,7 +113,8 @@ private:
 };
 
 // An image that stretches its picture to its size.
-class Image : public Control {
+class Image : public Control
+{
 public:
     explicit Image(ControlSurface& surface) : Control(surface) {}
     const QPixmap& picture() const { return picture_; }
@@ -121,7 +125,8 @@ private:
     QPixmap picture_;
 };
 
-class Line : public Control {
+class Line : public Control
+{
 public:
     explicit Line(ControlSurface& surface) : Control(surface) {}
     int x1() const { return x1_; }

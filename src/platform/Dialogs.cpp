@@ -7,7 +7,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace platform {
+namespace platform
+{
 
 MsgAnswer QtDialogs::messageBox(QWidget* parent, const QString& title, const QString& text,
                                 MsgButtons buttons, MsgIcon icon)
@@ -90,7 +91,10 @@ std::optional<QString> QtDialogs::inputBox(QWidget* parent, const QString& promp
     return text;
 }
 
-void QtDialogs::runModal(QDialog& dialog) { dialog.exec(); }
+void QtDialogs::runModal(QDialog& dialog)
+{
+    dialog.exec();
+}
 
 int ScriptedDialogs::count(const QString& kind) const
 {

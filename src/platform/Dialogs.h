@@ -10,7 +10,8 @@
 class QWidget;
 class QDialog;
 
-namespace platform {
+namespace platform
+{
 
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgButtons { OK, OKCancel, YesNo };
@@ -22,7 +23,8 @@ struct ChosenFile {
 };
 
 // The one seam for the standard dialogs: the program uses Qt's, tests a scripted double.
-class DialogService {
+class DialogService
+{
 public:
     virtual ~DialogService() = default;
     virtual MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
@@ -39,12 +41,13 @@ public:
     virtual void runModal(QDialog& dialog) = 0;
 };
 
-class QtDialogs : public DialogService {
+class QtDialogs : public DialogService
+{
 public:
     MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
                          MsgButtons buttons, MsgIcon icon) override;
-    std::optional<ChosenFile> openFile(QWidget* parent, const QString& title,
-                                       const QString& folder, const QString& pattern) override;
+    std::optional<ChosenFile> openFile(QWidget* parent, const QString& title, const QString& folder,
+                                       const QString& pattern) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                     const QString& defaultAnswer) override;
@@ -53,7 +56,8 @@ public:
 
 // Test double: records every question and returns queued answers. With an empty queue a
 // message box answers its first button, and every other dialog is cancelled.
-class ScriptedDialogs : public DialogService {
+class ScriptedDialogs : public DialogService
+{
 public:
     struct Question {
         QString kind; // "message", "file", "color", "input", "modal"
@@ -80,8 +84,8 @@ public:
 
     MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
                          MsgButtons buttons, MsgIcon icon) override;
-    std::optional<ChosenFile> openFile(QWidget* parent, const QString& title,
-                                       const QString& folder, const QString& pattern) override;
+    std::optional<ChosenFile> openFile(QWidget* parent, const QString& title, const QString& folder,
+                                       const QString& pattern) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                     const QString& defaultAnswer) override;

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 QString& folderOverride()
 {
     static QString value;
@@ -37,7 +39,13 @@ ProgramVersion programVersion()
     return {TAVIK_VERSION_MAJOR, TAVIK_VERSION_MINOR, TAVIK_VERSION_PATCH};
 }
 
-void overrideProgramFolder(const QString& folder) { folderOverride() = folder; }
-void overrideProgramBaseName(const QString& baseName) { baseNameOverride() = baseName; }
+void overrideProgramFolder(const QString& folder)
+{
+    folderOverride() = folder;
+}
+void overrideProgramBaseName(const QString& baseName)
+{
+    baseNameOverride() = baseName;
+}
 
 } // namespace platform

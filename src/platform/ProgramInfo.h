@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 // The folder of the running executable: settings, option sets and sample maps live there.
 QString programFolder();

@@ -3,7 +3,8 @@
 #include <QTimer>
 #include <chrono>
 
-namespace platform {
+namespace platform
+{
 
 Scheduler::~Scheduler()
 {
@@ -67,7 +68,10 @@ PeriodicTimer::PeriodicTimer(Scheduler& scheduler, int intervalMs, std::function
 {
 }
 
-PeriodicTimer::~PeriodicTimer() { stop(); }
+PeriodicTimer::~PeriodicTimer()
+{
+    stop();
+}
 
 void PeriodicTimer::start()
 {

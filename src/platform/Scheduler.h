@@ -8,14 +8,16 @@
 
 class QTimer;
 
-namespace platform {
+namespace platform
+{
 
 class PeriodicTimer;
 
 // Keeps every running periodic timer ordered by its due time and fires them in that order.
 // Time is in milliseconds. The program drives it from one precise QTimer against the steady
 // clock (RealTimeDriver); tests advance virtual time by hand. Both use this same code.
-class Scheduler {
+class Scheduler
+{
 public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
@@ -45,10 +47,7 @@ private:
     struct Key {
         std::int64_t due;
         std::uint64_t order;
-        bool operator<(const Key& o) const
-        {
-            return due != o.due ? due < o.due : order < o.order;
-        }
+        bool operator<(const Key& o) const { return due != o.due ? due < o.due : order < o.order; }
     };
     using Queue = std::map<Key, PeriodicTimer*>;
     void insert(PeriodicTimer& timer, std::int64_t due);
@@ -62,7 +61,8 @@ private:
 // A periodic timer with the window's rules: starting a running timer changes nothing; a
 // started timer ticks first one full interval later; the next due time is the last due time
 // plus the interval, so ticks never drift; stopping discards the partial interval.
-class PeriodicTimer {
+class PeriodicTimer
+{
 public:
     PeriodicTimer(Scheduler& scheduler, int intervalMs, std::function<void()> onTick = {});
     PeriodicTimer(const PeriodicTimer&) = delete;
@@ -88,7 +88,8 @@ private:
 // Drives a Scheduler in real time: one QTimer with Qt::PreciseTimer wakes at the next due
 // time; the scheduler's clock is std::chrono::steady_clock. Late ticks are delivered one per
 // event, so other events are handled between them and the schedule is kept.
-class RealTimeScheduler : public QObject, public Scheduler {
+class RealTimeScheduler : public QObject, public Scheduler
+{
     Q_OBJECT
 public:
     RealTimeScheduler();

@@ -3,11 +3,16 @@
 #include <cmath>
 #include <limits>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
 int digitValue(QChar c, int base)
 {
@@ -102,7 +107,10 @@ std::optional<double> scanNumber(QStringView s, qsizetype& pos, bool skipInnerBl
 
 } // namespace
 
-QString toCapitals(const QString& text) { return text.toUpper(); }
+QString toCapitals(const QString& text)
+{
+    return text.toUpper();
+}
 
 double leadingNumber(QStringView text)
 {

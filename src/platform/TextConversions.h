@@ -6,7 +6,8 @@
 #include <optional>
 
 // The text and number conversions the window's rules are written against.
-namespace platform {
+namespace platform
+{
 
 QString toCapitals(const QString& text);
 

@@ -3,9 +3,11 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 constexpr const char* TwipsProperty = "tavikTwips";
 }
 

@@ -6,14 +6,21 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // Positions and sizes are kept in twips, the unit the window is laid out in; Qt's logical
 // pixels appear only where something is drawn or a widget is placed.
 inline constexpr int TwipsPerPixel = 15;
 
-inline int twipsToPixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-inline int pixelsToTwips(double pixels) { return static_cast<int>(std::lround(pixels * 15.0)); }
+inline int twipsToPixels(int twips)
+{
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+inline int pixelsToTwips(double pixels)
+{
+    return static_cast<int>(std::lround(pixels * 15.0));
+}
 inline QRectF twipsToPixelRect(const QRect& twips)
 {
     return QRectF(twips.x() / 15.0, twips.y() / 15.0, twips.width() / 15.0, twips.height() / 15.0);

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-namespace platform {
+namespace platform
+{
 
 // A window colour number holds red + 256 * green + 65536 * blue. This is the one place where
 // it meets QColor's byte order.

@@ -5,7 +5,8 @@
 struct MainParts;
 
 // The respawn countdown of each item row: start, hold, resume, reset and the tick.
-class ItemCountdown {
+class ItemCountdown
+{
 public:
     explicit ItemCountdown(MainParts& parts) : p_(parts) {}
 

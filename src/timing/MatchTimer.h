@@ -3,7 +3,8 @@
 struct MainParts;
 
 // The match clock: start, pause and resume, the once-a-second tick and the end of a match.
-class MatchTimer {
+class MatchTimer
+{
 public:
     explicit MatchTimer(MainParts& parts) : p_(parts) {}
 

@@ -7,7 +7,8 @@ class ItemCountdown;
 
 // Mouse handling of the five controls of a row, the blink that acknowledges a start and the
 // flash of a respawned item.
-class RowClicks {
+class RowClicks
+{
 public:
     RowClicks(MainParts& parts, ItemCountdown& countdown) : p_(parts), countdown_(countdown) {}
 

@@ -4,12 +4,14 @@
 
 class QPushButton;
 class QShortcut;
-namespace platform {
+namespace platform
+{
 class Label;
 }
 
 // The small panel under the match clock that corrects it by a minute or a second at a time.
-class TunePanel : public QFrame {
+class TunePanel : public QFrame
+{
     Q_OBJECT
 public:
     TunePanel(QWidget* parent, platform::Label& lblMatchTimer);

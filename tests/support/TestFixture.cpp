@@ -55,7 +55,10 @@ QByteArray MainWindowFixture::settingsWith(const QByteArray& key, const QByteArr
     return settings.replace(valueFrom, end - valueFrom, value);
 }
 
-QString MainWindowFixture::settingsPath() const { return dir_.filePath(QStringLiteral("Tavik.ini")); }
+QString MainWindowFixture::settingsPath() const
+{
+    return dir_.filePath(QStringLiteral("Tavik.ini"));
+}
 
 void MainWindowFixture::loadMap(const QByteArray& content, const QString& fileName)
 {
@@ -68,7 +71,8 @@ void MainWindowFixture::loadMap(const QByteArray& content, const QString& fileNa
     window_->loader().mnuLoad_Click();
 }
 
-namespace {
+namespace
+{
 QPoint centre(const platform::Control& control)
 {
     return platform::twipsToPixelRect(control.geometry()).center().toPoint();

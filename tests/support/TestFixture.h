@@ -10,7 +10,8 @@
 
 // A real main window (offscreen) on a temporary program folder, with the manual clock and
 // the scripted dialogs.
-class MainWindowFixture {
+class MainWindowFixture
+{
 public:
     // The settings file written before start-up; empty means a first run (no file).
     explicit MainWindowFixture(const QByteArray& settings = defaultTestSettings());
@@ -44,7 +45,11 @@ public:
     // Shows the window and makes it the active one, as keyboard shortcuts need; false when
     // the platform would not activate it.
     bool showActive();
-    void startMatch() { press(window_->lblMatchStatus()); release(window_->lblMatchStatus()); }
+    void startMatch()
+    {
+        press(window_->lblMatchStatus());
+        release(window_->lblMatchStatus());
+    }
 
     // The number of message boxes shown so far, and the last one (nullptr when none).
     int messageCount() const { return dialogs.count(QStringLiteral("message")); }
