@@ -1,6 +1,7 @@
 // The baseline of bench_cpu: a bare Qt program whose one label shows a clock that changes
-// once a second. Prints cpu_ms (CPU time over the measured seconds) and hwm_kib.
+// once a second. Prints cpu_ms (CPU time over the measured seconds), hwm_kib and paints.
 #include "support/Args.h"
+#include "support/PaintCounter.h"
 #include "support/ProcessStats.h"
 
 #include <QApplication>
@@ -28,10 +29,11 @@ int main(int argc, char* argv[])
     });
     tick.start(1000);
 
+    bench::PaintCounter paints(label);
     const double cpuStart = bench::cpuTimeMs();
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     app.exec();
-    std::printf("cpu_ms=%.3f\nhwm_kib=%ld\n", bench::cpuTimeMs() - cpuStart,
-                bench::peakMemoryKiB());
+    std::printf("cpu_ms=%.3f\nhwm_kib=%ld\npaints=%d\n", bench::cpuTimeMs() - cpuStart,
+                bench::peakMemoryKiB(), paints.count());
     return 0;
 }

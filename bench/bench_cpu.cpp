@@ -10,6 +10,7 @@
 #include "support/BenchFolder.h"
 #include "support/Child.h"
 #include "support/MapWriter.h"
+#include "support/PaintCounter.h"
 #include "support/ProcessStats.h"
 #include "support/Report.h"
 #include "support/TempFolder.h"
@@ -66,12 +67,13 @@ int runBoard(int argc, char* argv[], int seconds)
     });
     coach.start();
 
+    bench::PaintCounter paints(window);
     const double cpuStart = bench::cpuTimeMs();
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     app.exec();
-    std::printf("cpu_ms=%.3f\nhwm_kib=%ld\nrows=%d\nrestarts=%d\nmessages=%d\n",
+    std::printf("cpu_ms=%.3f\nhwm_kib=%ld\nrows=%d\nrestarts=%d\nmessages=%d\npaints=%d\n",
                 bench::cpuTimeMs() - cpuStart, bench::peakMemoryKiB(), rows, restarts,
-                dialogs.count(QStringLiteral("message")));
+                dialogs.count(QStringLiteral("message")), paints.count());
     return 0;
 }
 
@@ -94,10 +96,11 @@ int launch(int seconds)
     if (!ok)
         std::fprintf(stderr, "a measured program failed:\n%s\n%s\n", tavik.output.c_str(),
                      bare.output.c_str());
-    std::printf("Tavik: %.1f ms CPU (%.3f %% of one core), %d rows, %d restarts; bare clock: %.1f "
-                "ms CPU\n",
+    std::printf("Tavik: %.1f ms CPU (%.3f %% of one core), %d rows, %d restarts, %d paints; bare "
+                "clock: %.1f ms CPU, %d paints\n",
                 tavik.number("cpu_ms"), tavik.number("cpu_ms") / (seconds * 10.0),
-                int(tavik.number("rows")), int(tavik.number("restarts")), bare.number("cpu_ms"));
+                int(tavik.number("rows")), int(tavik.number("restarts")),
+                int(tavik.number("paints")), bare.number("cpu_ms"), int(bare.number("paints")));
     const bool pass = bench::report({"CPU time, 20 rows counting for " + secondsText + " s",
                                      tavik.number("cpu_ms"), "ms", bare.number("cpu_ms"),
                                      "bare label clock", bench::Goal::RatioAtMost, 2, ok});

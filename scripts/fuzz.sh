@@ -29,7 +29,9 @@ cmake --build "$build" -j"$(nproc)" --target fuzz_ini fuzz_maplines >"$build/bui
 }
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+# A smaller quarantine than the default 256 MiB: long runs otherwise grow towards libFuzzer's
+# 2 GiB limit on freed memory that is merely held back, while use-after-free is still caught.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:quarantine_size_mb=64}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
