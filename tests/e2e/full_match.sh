@@ -111,18 +111,29 @@ sleep 1.4
 e2e_shot 09-fast-last-seconds
 e2e_expect_colour "the 3-second item is at once in LastSecondsTimerColor" 8 $(countdown "$fast") "$last"
 
-# At zero the countdown flashes: shown and hidden in turn, every 333 ms, for 12 turns.
+# At zero the countdown flashes: "00:00" shown and hidden in turn, every 333 ms, for 12 turns;
+# then the row is idle, its "00:00" grey. A hidden countdown shows neither colour.
 sleep 1.8
-shown=0 hidden=0
+shown=0 hidden=0 turns=0 previous=
 for i in $(seq -w 1 12); do
     e2e_shot "10-flash-$i"
-    n=$(e2e_count $(countdown "$fast") $last)
-    if ((n >= 8)); then shown=$((shown + 1)); elif ((n == 0)); then hidden=$((hidden + 1)); fi
+    red=$(e2e_count $(countdown "$fast") $last)
+    grey=$(e2e_count $(countdown "$fast") $idle)
+    state=other
+    if ((red >= 8)); then
+        state=shown shown=$((shown + 1))
+    elif ((red == 0 && grey == 0)); then
+        state=hidden hidden=$((hidden + 1))
+    fi
+    if [[ -n "$previous" && "$state" != other && "$previous" != other && "$state" != "$previous" ]]; then
+        turns=$((turns + 1))
+    fi
+    previous=$state
     sleep 0.12
 done
-((shown > 0 && hidden > 0)) ||
-    e2e_fail "the respawned item does not flash: shown in $shown, hidden in $hidden of 12 screenshots ($E2E_SHOTS/10-flash-*)"
-e2e_pass "the respawned item flashes (shown in $shown, hidden in $hidden of 12 screenshots)"
+((shown > 0 && hidden > 0 && turns >= 2)) ||
+    e2e_fail "the respawned item does not flash: shown in $shown, hidden in $hidden of 12 screenshots, $turns turns ($E2E_SHOTS/10-flash-*)"
+e2e_pass "the respawned item flashes (shown in $shown, hidden in $hidden of 12 screenshots, $turns turns)"
 sleep 2.5
 e2e_shot 11-fast-idle
 e2e_expect_colour "after its flash the item is idle again: IdleTimerColor" 8 $(countdown "$fast") "$idle"
