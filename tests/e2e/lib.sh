@@ -75,7 +75,7 @@ e2e_start() {
     build=$(cd "$build" 2>/dev/null && pwd) || e2e_fail "no build folder $1"
     [[ -x "$build/Tavik" ]] || e2e_fail "no executable $build/Tavik: build the program first"
     local tool
-    for tool in Xvfb xdotool import convert python3; do
+    for tool in Xvfb xdotool xprop import convert python3; do
         command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup.sh --test installs it)"
     done
     trap e2e_cleanup EXIT
@@ -99,16 +99,19 @@ e2e_start() {
     export DISPLAY=":$display"
     e2e_wait 10 xdotool getdisplaygeometry >/dev/null 2>&1 ||
         e2e_fail "Xvfb did not start on $DISPLAY: $(cat "$E2E_DIR/xvfb.log")"
+    # Another run may have taken the display in the meantime: then ours has ended.
+    kill -0 "${e2e_pids[0]}" 2>/dev/null ||
+        e2e_fail "Xvfb could not take $DISPLAY: $(cat "$E2E_DIR/xvfb.log")"
 
     E2E_WM=${E2E_WM:-openbox}
     if [[ "$E2E_WM" == openbox ]] && command -v openbox >/dev/null; then
         openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
         e2e_pids+=($!)
         e2e_wait 10 e2e_wm_running || e2e_fail "openbox did not start"
-        echo "     display $DISPLAY with openbox"
+        e2e_note "display $DISPLAY with openbox"
     else
         E2E_WM=none
-        echo "     display $DISPLAY without a window manager"
+        e2e_note "display $DISPLAY without a window manager"
     fi
 }
 
