@@ -28,11 +28,10 @@ void copyLabel(platform::Label& to, const platform::Label& from)
     to.setVisible(false);
 }
 
-std::unique_ptr<platform::Label> templateLabel(platform::ControlSurface& form, const char* font,
-                                               bool bold, Qt::Alignment align, double fore,
-                                               int height)
+void templateLabel(Member<platform::Label>& member, const char* font, bool bold,
+                   Qt::Alignment align, double fore, int height)
 {
-    auto l = std::make_unique<platform::Label>(form);
+    platform::Label* l = member.get();
     l->setGeometry(OffBoard, OffBoard, 100, height);
     l->setFontName(QString::fromLatin1(font));
     l->setFontSize(8.25);
@@ -41,7 +40,6 @@ std::unique_ptr<platform::Label> templateLabel(platform::ControlSurface& form, c
     l->setOpaque(false);
     l->setForeColor(fore);
     l->setVisible(false);
-    return l;
 }
 
 } // namespace
@@ -55,28 +53,21 @@ BoardLayout::BoardLayout(MainParts& parts, ItemCountdown& countdown, Appearance&
 void BoardLayout::createTemplates()
 {
     using platform::rgbColor;
-    auto row = std::make_unique<ItemRow>();
-    row->ico = std::make_unique<platform::Image>(p_.form);
+    auto row = std::make_unique<ItemRow>(p_.form, p_.scheduler);
     row->ico->setGeometry(OffBoard, OffBoard, 300, 300);
     row->ico->setVisible(false);
-    row->lblTimer =
-        templateLabel(p_.form, "Arial", false, Qt::AlignRight, rgbColor(64, 64, 64), 255);
-    row->lblFond = templateLabel(p_.form, "Arial", false, Qt::AlignLeft, 0, 360);
+    templateLabel(row->lblTimer, "Arial", false, Qt::AlignRight, rgbColor(64, 64, 64), 255);
+    templateLabel(row->lblFond, "Arial", false, Qt::AlignLeft, 0, 360);
     row->lblFond->setOpaque(true);
     row->lblFond->setBackColor(rgbColor(192, 192, 192));
-    row->lblItem = templateLabel(p_.form, "Arial", true, Qt::AlignRight, 0, 255);
-    row->timerItem = std::make_unique<platform::PeriodicTimer>(p_.scheduler, 1000);
-    row->timerFlash = std::make_unique<platform::PeriodicTimer>(p_.scheduler, 333);
-    row->timerClick = std::make_unique<platform::PeriodicTimer>(p_.scheduler, 10);
-    row->lblTimerGlobal =
-        templateLabel(p_.form, "Arial", false, Qt::AlignRight, rgbColor(64, 64, 64), 255);
+    templateLabel(row->lblItem, "Arial", true, Qt::AlignRight, 0, 255);
+    templateLabel(row->lblTimerGlobal, "Arial", false, Qt::AlignRight, rgbColor(64, 64, 64), 255);
     p_.board.rows.clear();
     p_.board.rows.push_back(std::move(row));
 
-    auto header = std::make_unique<CategoryHeader>();
-    header->lblCat =
-        templateLabel(p_.form, "MS Sans Serif", false, Qt::AlignLeft, rgbColor(128, 128, 128), 200);
-    header->lineCat = std::make_unique<platform::Line>(p_.form);
+    auto header = std::make_unique<CategoryHeader>(p_.form);
+    templateLabel(header->lblCat, "MS Sans Serif", false, Qt::AlignLeft, rgbColor(128, 128, 128),
+                  200);
     header->lineCat->setColor(rgbColor(128, 128, 128));
     header->lineCat->setVisible(false);
     p_.board.headers.clear();
@@ -91,13 +82,11 @@ bool BoardLayout::AddCategory(const QString& CatName)
     v.CategoryCount = static_cast<std::int16_t>(v.CategoryCount + 1);
     v.NextTop += 100;
     const CategoryHeader& tpl = p_.board.header(0);
-    auto header = std::make_unique<CategoryHeader>();
-    header->lblCat = std::make_unique<platform::Label>(p_.form);
+    auto header = std::make_unique<CategoryHeader>(p_.form);
     copyLabel(*header->lblCat, *tpl.lblCat);
     header->lblCat->setVisible(true);
     header->lblCat->setText(CatName);
     header->lblCat->setGeometry(120, v.NextTop, 1500, 200);
-    header->lineCat = std::make_unique<platform::Line>(p_.form);
     header->lineCat->setColor(tpl.lineCat->color());
     header->lineCat->setVisible(true);
     header->lineCat->setEnds(120, v.NextTop + 200, 1800, v.NextTop + 200);
@@ -116,22 +105,14 @@ bool BoardLayout::AddItem(const QString& line)
     v.ItemCount = static_cast<std::int16_t>(v.ItemCount + 1);
     const int i = v.ItemCount;
     const ItemRow& tpl = p_.board.row(0);
-    auto row = std::make_unique<ItemRow>();
-    row->ico = std::make_unique<platform::Image>(p_.form);
+    auto row = std::make_unique<ItemRow>(p_.form, p_.scheduler);
     row->ico->setVisible(false);
-    row->lblTimer = std::make_unique<platform::Label>(p_.form);
     copyLabel(*row->lblTimer, *tpl.lblTimer);
-    row->lblFond = std::make_unique<platform::Label>(p_.form);
     copyLabel(*row->lblFond, *tpl.lblFond);
-    row->lblItem = std::make_unique<platform::Label>(p_.form);
     copyLabel(*row->lblItem, *tpl.lblItem);
-    row->timerItem =
-        std::make_unique<platform::PeriodicTimer>(p_.scheduler, tpl.timerItem->interval());
-    row->timerFlash =
-        std::make_unique<platform::PeriodicTimer>(p_.scheduler, tpl.timerFlash->interval());
-    row->timerClick =
-        std::make_unique<platform::PeriodicTimer>(p_.scheduler, tpl.timerClick->interval());
-    row->lblTimerGlobal = std::make_unique<platform::Label>(p_.form);
+    row->timerItem->setInterval(tpl.timerItem->interval());
+    row->timerFlash->setInterval(tpl.timerFlash->interval());
+    row->timerClick->setInterval(tpl.timerClick->interval());
     copyLabel(*row->lblTimerGlobal, *tpl.lblTimerGlobal);
 
     const auto tip = RowTip(*item);
@@ -211,19 +192,8 @@ void BoardLayout::AjusteLargeur()
 
 void BoardLayout::clearBoard()
 {
-    Vars& v = p_.vars;
+    // Every member of every row and header goes with it; running timers stop with their row.
     p_.form.beginBulkChange();
-    for (int i = v.ItemCount; i >= 1; --i) {
-        ItemRow& row = p_.board.row(i);
-        row.lblFond.reset();
-        row.lblItem.reset();
-        row.lblTimer.reset();
-        row.ico.reset();
-        row.timerItem.reset();
-        row.timerFlash.reset();
-        row.timerClick.reset();
-        row.lblTimerGlobal.reset();
-    }
     p_.board.rows.resize(1);
     p_.board.headers.resize(1);
     p_.form.endBulkChange();

@@ -55,6 +55,12 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     });
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
+    rowMouse_ = [this](int index, MouseAction action, Qt::MouseButton button) {
+        rowClicks_->rowMouse(index, action, button);
+    };
+    rowCountdownTick_ = [this](int index) { countdown_->timerItem_Timer(index); };
+    rowFlashTick_ = [this](int index) { rowClicks_->timerFlash_Timer(index); };
+    rowBlinkTick_ = [this](int index) { rowClicks_->timerClick_Timer(index); };
     connect(cmdPopup_, &QPushButton::clicked, this, [this] { menu_->cmdPopup_Click(); });
     auto clockMouse = [this](MouseAction action, Qt::MouseButton button) {
         if (action == MouseAction::Press && button == Qt::LeftButton)
@@ -142,17 +148,14 @@ void frmMain::createFixedControls()
 void frmMain::wireRow(int index)
 {
     ItemRow& row = board_.row(index);
-    auto mouse = [this, index](MouseAction action, Qt::MouseButton button) {
-        rowClicks_->rowMouse(index, action, button);
-    };
-    row.ico->setMouseHandler(mouse);
-    row.lblFond->setMouseHandler(mouse);
-    row.lblItem->setMouseHandler(mouse);
-    row.lblTimer->setMouseHandler(mouse);
-    row.lblTimerGlobal->setMouseHandler(mouse);
-    row.timerItem->setOnTick([this, index] { countdown_->timerItem_Timer(index); });
-    row.timerFlash->setOnTick([this, index] { rowClicks_->timerFlash_Timer(index); });
-    row.timerClick->setOnTick([this, index] { rowClicks_->timerClick_Timer(index); });
+    row.ico->setMouseHandler(&rowMouse_, index);
+    row.lblFond->setMouseHandler(&rowMouse_, index);
+    row.lblItem->setMouseHandler(&rowMouse_, index);
+    row.lblTimer->setMouseHandler(&rowMouse_, index);
+    row.lblTimerGlobal->setMouseHandler(&rowMouse_, index);
+    row.timerItem->setOnTick(&rowCountdownTick_, index);
+    row.timerFlash->setOnTick(&rowFlashTick_, index);
+    row.timerClick->setOnTick(&rowBlinkTick_, index);
 }
 
 void frmMain::Form_Load()

@@ -104,6 +104,11 @@ private:
     std::unique_ptr<MapLoader> loader_;
     std::unique_ptr<MainMenu> menu_;
 
+    // Every control of every row reports to this one handler with its row's index.
+    platform::Control::IndexedMouseHandler rowMouse_;
+    platform::PeriodicTimer::IndexedTick rowCountdownTick_;
+    platform::PeriodicTimer::IndexedTick rowFlashTick_;
+    platform::PeriodicTimer::IndexedTick rowBlinkTick_;
     std::function<void()> endProgram_;
     bool ending_ = false;
     bool dragging_ = false;

@@ -3,6 +3,8 @@
 #include "core/ItemCatalogue.h"
 #include "platform/TextConversions.h"
 
+#include <QStringBuilder>
+
 std::optional<ItemLine> parseItemLine(const QString& line)
 {
     const QString upper = platform::toCapitals(line);
@@ -40,6 +42,7 @@ std::optional<QString> RowTip(const ItemLine& item)
     const auto seconds = platform::toNumber(item.respawnSeconds);
     if (!seconds)
         return std::nullopt;
-    return item.tipName + QStringLiteral(" : ") + platform::numberText(*seconds) +
-           QStringLiteral(" seconds respawn");
+    // Built in one allocation: a map of thousands of rows makes one tip per row.
+    return QString(item.tipName % QLatin1String(" : ") % platform::numberText(*seconds) %
+                   QLatin1String(" seconds respawn"));
 }

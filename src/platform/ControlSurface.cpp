@@ -29,7 +29,7 @@ ControlSurface::ControlSurface(QWidget* parent) : QWidget(parent)
 
 ControlSurface::~ControlSurface()
 {
-    for (Control* c : z_)
+    for (Control* c = back_; c; c = c->inFront_)
         c->attached_ = false;
 }
 
@@ -43,26 +43,52 @@ void ControlSurface::setBackColor(double color)
 
 void ControlSurface::attach(Control& control)
 {
-    control.zPos_ = z_.insert(z_.end(), &control);
+    control.behind_ = front_;
+    control.inFront_ = nullptr;
+    if (front_)
+        front_->inFront_ = &control;
+    else
+        back_ = &control;
+    front_ = &control;
+    ++count_;
 }
 
 void ControlSurface::detach(Control& control)
 {
     if (pressed_ == &control)
         pressed_ = nullptr;
-    z_.erase(control.zPos_);
+    (control.behind_ ? control.behind_->inFront_ : back_) = control.inFront_;
+    (control.inFront_ ? control.inFront_->behind_ : front_) = control.behind_;
+    control.behind_ = control.inFront_ = nullptr;
+    --count_;
 }
 
 void ControlSurface::toBack(Control& control)
 {
-    z_.splice(z_.begin(), z_, control.zPos_);
+    if (back_ == &control)
+        return;
+    detach(control);
+    control.inFront_ = back_;
+    back_->behind_ = &control;
+    back_ = &control;
+    ++count_;
+}
+
+const Control::IndexedMouseHandler* ControlSurface::keepHandler(Control::MouseHandler handler)
+{
+    keptHandlers_.emplace_back(
+        [h = std::move(handler)](int, MouseAction action, Qt::MouseButton button) {
+            if (h)
+                h(action, button);
+        });
+    return &keptHandlers_.back();
 }
 
 Control* ControlSurface::controlAt(const QPoint& twips) const
 {
-    for (auto it = z_.rbegin(); it != z_.rend(); ++it)
-        if ((*it)->isVisible() && (*it)->contains(twips))
-            return *it;
+    for (Control* c = front_; c; c = c->behind_)
+        if (c->isVisible() && c->contains(twips))
+            return c;
     return nullptr;
 }
 
@@ -91,12 +117,12 @@ void ControlSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), toQColor(backColor_));
-    const QRect dirty = event->rect();
-    for (const Control* c : z_) {
-        if (!c->isVisible())
-            continue;
-        const QRect area = twipsToPixelRect(c->paintArea()).toAlignedRect().adjusted(-1, -1, 1, 1);
-        if (!area.intersects(dirty))
+    // The dirty area in twips, with a pixel of margin for antialiased edges.
+    const QRect px = event->rect().adjusted(-2, -2, 2, 2);
+    const QRect dirty(px.x() * TwipsPerPixel, px.y() * TwipsPerPixel, px.width() * TwipsPerPixel,
+                      px.height() * TwipsPerPixel);
+    for (const Control* c = back_; c; c = c->inFront_) {
+        if (!c->isVisible() || !c->paintArea().intersects(dirty))
             continue;
         painter.save();
         c->paint(painter);

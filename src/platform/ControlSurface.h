@@ -3,8 +3,10 @@
 #include "platform/Controls.h"
 
 #include <QWidget>
+#include <cstddef>
+#include <deque>
 #include <functional>
-#include <list>
+#include <iterator>
 
 namespace platform
 {
@@ -31,9 +33,40 @@ public:
         backgroundHandler_ = std::move(handler);
     }
 
+    // The controls back to front.
+    class Controls
+    {
+    public:
+        struct iterator {
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Control*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = Control**;
+            using reference = Control*;
+            Control* c;
+            Control* operator*() const { return c; }
+            iterator& operator++()
+            {
+                c = c->inFront_;
+                return *this;
+            }
+            bool operator==(const iterator& o) const { return c == o.c; }
+            bool operator!=(const iterator& o) const { return c != o.c; }
+        };
+        iterator begin() const { return {back_}; }
+        iterator end() const { return {nullptr}; }
+        std::size_t size() const { return count_; }
+
+    private:
+        friend class ControlSurface;
+        Controls(Control* back, std::size_t count) : back_(back), count_(count) {}
+        Control* back_;
+        std::size_t count_;
+    };
+
     // The topmost visible control at a point in twips, or none.
     Control* controlAt(const QPoint& twips) const;
-    const std::list<Control*>& controls() const { return z_; }
+    Controls controls() const { return Controls(back_, count_); }
     // The pointer's position on the screen at the last mouse event, in pixels.
     QPoint lastGlobalPos() const { return lastGlobalPos_; }
 
@@ -48,6 +81,7 @@ public:
     // surface is repainted once at its end.
     void beginBulkChange() { ++bulk_; }
     void endBulkChange();
+    bool inBulkChange() const { return bulk_ > 0; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,9 +96,14 @@ private:
     void attach(Control& control);
     void detach(Control& control);
     void toBack(Control& control);
+    const Control::IndexedMouseHandler* keepHandler(Control::MouseHandler handler);
     void dispatch(Control* target, MouseAction action, Qt::MouseButton button);
 
-    std::list<Control*> z_; // back first
+    // The z-order, a list threaded through the controls themselves, back to front.
+    Control* back_ = nullptr;
+    Control* front_ = nullptr;
+    std::size_t count_ = 0;
+    std::deque<Control::IndexedMouseHandler> keptHandlers_;
     Control* pressed_ = nullptr;
     bool pressedOnBackground_ = false;
     bool doubleClicked_ = false;

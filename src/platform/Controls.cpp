@@ -5,7 +5,9 @@
 #include "platform/WindowColor.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
+#include <vector>
 
 namespace platform
 {
@@ -43,10 +45,16 @@ void Control::setVisible(bool visible)
     surface_.repaintTwips(paintArea());
 }
 
+void Control::setMouseHandler(MouseHandler handler)
+{
+    handler_ = surface_.keepHandler(std::move(handler));
+    handlerIndex_ = 0;
+}
+
 void Control::sendMouse(MouseAction action, Qt::MouseButton button) const
 {
-    if (mouseHandler_)
-        mouseHandler_(action, button);
+    if (handler_ && *handler_)
+        (*handler_)(handlerIndex_, action, button);
 }
 
 void Control::sendToBack()
@@ -58,17 +66,14 @@ void Control::sendToBack()
 int Control::zIndex() const
 {
     int i = 0;
-    for (const Control* c : surface_.controls()) {
-        if (c == this)
-            return i;
+    for (const Control* c = behind_; c; c = c->behind_)
         ++i;
-    }
-    return -1;
+    return i;
 }
 
 void Control::repaint() const
 {
-    if (visible_)
+    if (visible_ && !surface_.inBulkChange())
         surface_.repaintTwips(paintArea());
 }
 
@@ -86,17 +91,45 @@ void Label::setAlignment(Qt::Alignment alignment)
     repaint();
 }
 
+namespace
+{
+std::vector<QString>& fontNames()
+{
+    static std::vector<QString> names{QStringLiteral("MS Sans Serif")};
+    return names;
+}
+} // namespace
+
+const QString& Label::fontName() const
+{
+    return fontNames()[fontName_];
+}
+
 void Label::setFontName(const QString& name)
 {
-    fontName_ = name;
+    auto& names = fontNames();
+    std::size_t i = 0;
+    while (i < names.size() && names[i] != name)
+        ++i;
+    // More names than a byte can number never occur; the last one stands in then.
+    if (i == names.size()) {
+        if (names.size() >= 255)
+            i = names.size() - 1;
+        else
+            names.push_back(name);
+    }
+    if (fontName_ == i)
+        return;
+    fontName_ = static_cast<std::uint8_t>(i);
     repaint();
 }
 
 void Label::setFontSize(double points)
 {
-    if (fontSize_ == points)
+    const auto size = static_cast<float>(points);
+    if (fontSize_ == size)
         return;
-    fontSize_ = points;
+    fontSize_ = size;
     repaint();
 }
 
@@ -124,17 +157,19 @@ void Label::setWordWrap(bool wrap)
 
 void Label::setForeColor(double color)
 {
-    if (foreColor_ == color)
+    const std::int32_t value = windowColorValue(color);
+    if (foreColor_ == value)
         return;
-    foreColor_ = color;
+    foreColor_ = value;
     repaint();
 }
 
 void Label::setBackColor(double color)
 {
-    if (backColor_ == color)
+    const std::int32_t value = windowColorValue(color);
+    if (backColor_ == value)
         return;
-    backColor_ = color;
+    backColor_ = value;
     repaint();
 }
 
@@ -153,8 +188,8 @@ void Label::paint(QPainter& painter) const
         painter.fillRect(area, toQColor(backColor_));
     if (text_.isEmpty())
         return;
-    QFont font(availableFontFamily(fontName_));
-    font.setPointSizeF(fontSize_ > 0 ? fontSize_ : 8.25);
+    QFont font(availableFontFamily(fontName()));
+    font.setPointSizeF(fontSize_ > 0 ? double(fontSize_) : 8.25);
     font.setBold(bold_);
     font.setUnderline(underline_);
     painter.setFont(font);
@@ -200,9 +235,10 @@ void Line::setEnds(int x1, int y1, int x2, int y2)
 
 void Line::setColor(double color)
 {
-    if (color_ == color)
+    const std::int32_t value = windowColorValue(color);
+    if (color_ == value)
         return;
-    color_ = color;
+    color_ = value;
     repaint();
 }
 
@@ -221,10 +257,16 @@ void Line::paint(QPainter& painter) const
 
 QString availableFontFamily(const QString& name)
 {
+    // Asked on every paint of every label: the answer is looked up once per name.
+    static QHash<QString, QString> resolved;
+    auto it = resolved.constFind(name);
+    if (it != resolved.constEnd())
+        return *it;
     static const QStringList families = QFontDatabase::families();
-    if (families.contains(name, Qt::CaseInsensitive))
-        return name;
-    return QStringLiteral("Liberation Sans");
+    const QString family =
+        families.contains(name, Qt::CaseInsensitive) ? name : QStringLiteral("Liberation Sans");
+    resolved.insert(name, family);
+    return family;
 }
 
 } // namespace platform

@@ -3,8 +3,8 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <functional>
-#include <list>
 
 class QPainter;
 
@@ -21,6 +21,9 @@ class Control
 {
 public:
     using MouseHandler = std::function<void(MouseAction, Qt::MouseButton)>;
+    // One handler shared by many controls (the controls of every row), told which index
+    // the control has. A board of thousands of rows then holds one function, not thousands.
+    using IndexedMouseHandler = std::function<void(int index, MouseAction, Qt::MouseButton)>;
 
     explicit Control(ControlSurface& surface);
     Control(const Control&) = delete;
@@ -43,7 +46,14 @@ public:
     const QString& toolTip() const { return toolTip_; }
     void setToolTip(const QString& tip) { toolTip_ = tip; }
 
-    void setMouseHandler(MouseHandler handler) { mouseHandler_ = std::move(handler); }
+    // The surface keeps the handler for the life of the surface.
+    void setMouseHandler(MouseHandler handler);
+    // The handler must outlive the control.
+    void setMouseHandler(const IndexedMouseHandler* handler, int index)
+    {
+        handler_ = handler;
+        handlerIndex_ = index;
+    }
     void sendMouse(MouseAction action, Qt::MouseButton button) const;
 
     // Placed behind all other controls of its surface.
@@ -62,12 +72,15 @@ protected:
 private:
     friend class ControlSurface;
     ControlSurface& surface_;
-    std::list<Control*>::iterator zPos_;
-    bool attached_ = false;
+    // Neighbours in the surface's z-order, back to front.
+    Control* behind_ = nullptr;
+    Control* inFront_ = nullptr;
+    const IndexedMouseHandler* handler_ = nullptr;
     QRect rect_;
-    bool visible_ = true;
     QString toolTip_;
-    MouseHandler mouseHandler_;
+    int handlerIndex_ = 0;
+    bool attached_ = false;
+    bool visible_ = true;
 };
 
 class Label : public Control
@@ -79,9 +92,9 @@ public:
     void setText(const QString& text);
     Qt::Alignment alignment() const { return alignment_; }
     void setAlignment(Qt::Alignment alignment);
-    const QString& fontName() const { return fontName_; }
+    const QString& fontName() const;
     void setFontName(const QString& name);
-    double fontSize() const { return fontSize_; }
+    double fontSize() const { return double(fontSize_); }
     void setFontSize(double points);
     bool bold() const { return bold_; }
     void setBold(bool bold);
@@ -90,9 +103,9 @@ public:
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool wrap);
     // Colours are window colour numbers (red in the lowest byte).
-    double foreColor() const { return foreColor_; }
+    double foreColor() const { return double(foreColor_); }
     void setForeColor(double color);
-    double backColor() const { return backColor_; }
+    double backColor() const { return double(backColor_); }
     void setBackColor(double color);
     bool opaque() const { return opaque_; }
     void setOpaque(bool opaque);
@@ -101,15 +114,17 @@ public:
 
 private:
     QString text_;
+    float fontSize_ = 8.25f;
+    // Applied colours: the window colour number rounded to 32 bits.
+    std::int32_t foreColor_ = 0;
+    std::int32_t backColor_ = 0xFFFFFF;
     Qt::Alignment alignment_ = Qt::AlignLeft;
-    QString fontName_ = QStringLiteral("MS Sans Serif");
-    double fontSize_ = 8.25;
     bool bold_ = false;
     bool underline_ = false;
     bool wordWrap_ = false;
-    double foreColor_ = 0;
-    double backColor_ = 0xFFFFFF;
     bool opaque_ = false;
+    // The few font names in use are kept once, each label holds the number of its name.
+    std::uint8_t fontName_ = 0;
 };
 
 // An image that stretches its picture to its size.
@@ -135,7 +150,7 @@ public:
     int y2() const { return y2_; }
     void setEnds(int x1, int y1, int x2, int y2);
     void setX2(int x2) { setEnds(x1_, y1_, x2, y2_); }
-    double color() const { return color_; }
+    double color() const { return double(color_); }
     void setColor(double color);
 
     bool contains(const QPoint&) const override { return false; }
@@ -144,7 +159,7 @@ public:
 
 private:
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
-    double color_ = 0;
+    std::int32_t color_ = 0;
 };
 
 // Fonts named by the window that this system may lack; the metric-compatible free font is

@@ -10,6 +10,20 @@
 namespace platform
 {
 
+namespace
+{
+// The next queued answer; a dialog with none left is cancelled.
+template <class T> std::optional<T> takeFront(std::deque<std::optional<T>>& queue)
+{
+    std::optional<T> answer;
+    if (!queue.empty()) {
+        answer.swap(queue.front());
+        queue.pop_front();
+    }
+    return answer;
+}
+} // namespace
+
 MsgAnswer QtDialogs::messageBox(QWidget* parent, const QString& title, const QString& text,
                                 MsgButtons buttons, MsgIcon icon)
 {
@@ -139,11 +153,7 @@ std::optional<ChosenFile> ScriptedDialogs::openFile(QWidget*, const QString& tit
     q.folder = folder;
     q.pattern = pattern;
     asked.push_back(q);
-    if (fileAnswers.empty())
-        return std::nullopt;
-    auto a = fileAnswers.front();
-    fileAnswers.pop_front();
-    return a;
+    return takeFront(fileAnswers);
 }
 
 std::optional<QColor> ScriptedDialogs::chooseColor(QWidget*, const QColor& initial)
@@ -152,11 +162,7 @@ std::optional<QColor> ScriptedDialogs::chooseColor(QWidget*, const QColor& initi
     q.kind = QStringLiteral("color");
     q.initialColor = initial;
     asked.push_back(q);
-    if (colorAnswers.empty())
-        return std::nullopt;
-    auto a = colorAnswers.front();
-    colorAnswers.pop_front();
-    return a;
+    return takeFront(colorAnswers);
 }
 
 std::optional<QString> ScriptedDialogs::inputBox(QWidget*, const QString& prompt,
@@ -168,11 +174,7 @@ std::optional<QString> ScriptedDialogs::inputBox(QWidget*, const QString& prompt
     q.text = prompt;
     q.defaultAnswer = defaultAnswer;
     asked.push_back(q);
-    if (inputAnswers.empty())
-        return std::nullopt;
-    auto a = inputAnswers.front();
-    inputAnswers.pop_front();
-    return a;
+    return takeFront(inputAnswers);
 }
 
 void ScriptedDialogs::runModal(QDialog& dialog)

@@ -47,10 +47,7 @@ bool Scheduler::fireNextDue(std::int64_t time)
     // Reschedule before the tick runs, so the handler may stop or restart its own timer.
     queue_.erase(first);
     timer->slot_ = queue_.emplace(Key{due + timer->interval_, nextOrder_++}, timer).first;
-    // A copy, so the handler may even destroy the timer it is running on.
-    std::function<void()> tick = timer->onTick_;
-    if (tick)
-        tick();
+    timer->tick();
     return true;
 }
 
@@ -64,8 +61,38 @@ void Scheduler::advanceTo(std::int64_t time)
 }
 
 PeriodicTimer::PeriodicTimer(Scheduler& scheduler, int intervalMs, std::function<void()> onTick)
-    : scheduler_(scheduler), interval_(intervalMs > 0 ? intervalMs : 1), onTick_(std::move(onTick))
+    : scheduler_(scheduler), interval_(intervalMs > 0 ? intervalMs : 1)
 {
+    if (onTick)
+        setOnTick(std::move(onTick));
+}
+
+void PeriodicTimer::setOnTick(std::function<void()> onTick)
+{
+    sharedTick_ = nullptr;
+    ownTick_ = std::make_shared<const std::function<void()>>(std::move(onTick));
+}
+
+void PeriodicTimer::setOnTick(const IndexedTick* tick, int index)
+{
+    ownTick_.reset();
+    sharedTick_ = tick;
+    index_ = index;
+}
+
+void PeriodicTimer::tick() const
+{
+    if (sharedTick_) {
+        // Copied first: the handler may destroy this timer.
+        const IndexedTick& handler = *sharedTick_;
+        const int index = index_;
+        if (handler)
+            handler(index);
+    } else if (ownTick_) {
+        const auto handler = ownTick_;
+        if (*handler)
+            (*handler)();
+    }
 }
 
 PeriodicTimer::~PeriodicTimer()

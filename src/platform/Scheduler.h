@@ -64,12 +64,17 @@ private:
 class PeriodicTimer
 {
 public:
+    // One tick handler shared by many timers (those of every row), told the timer's index.
+    using IndexedTick = std::function<void(int index)>;
+
     PeriodicTimer(Scheduler& scheduler, int intervalMs, std::function<void()> onTick = {});
     PeriodicTimer(const PeriodicTimer&) = delete;
     PeriodicTimer& operator=(const PeriodicTimer&) = delete;
     ~PeriodicTimer();
 
-    void setOnTick(std::function<void()> onTick) { onTick_ = std::move(onTick); }
+    void setOnTick(std::function<void()> onTick);
+    // The handler must outlive the timer.
+    void setOnTick(const IndexedTick* tick, int index);
     int interval() const { return interval_; }
     void setInterval(int ms) { interval_ = ms > 0 ? ms : 1; }
     bool isRunning() const { return running_; }
@@ -78,11 +83,16 @@ public:
 
 private:
     friend class Scheduler;
+    void tick() const;
+
     Scheduler& scheduler_;
-    int interval_;
-    std::function<void()> onTick_;
-    bool running_ = false;
     Scheduler::Queue::iterator slot_{};
+    const IndexedTick* sharedTick_ = nullptr;
+    // Shared so that a tick can run to its end even if it destroys its own timer.
+    std::shared_ptr<const std::function<void()>> ownTick_;
+    int interval_;
+    int index_ = 0;
+    bool running_ = false;
 };
 
 // Drives a Scheduler in real time: one QTimer with Qt::PreciseTimer wakes at the next due

@@ -1,7 +1,9 @@
 #include "platform/TextConversions.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace platform
 {
@@ -56,17 +58,19 @@ std::optional<double> scanNumber(QStringView s, qsizetype& pos, bool skipInnerBl
             return v;
         }
     }
-    QString digits;
+    // Plain ASCII, so it is collected without allocating for any ordinary number.
+    std::string digits;
     if (pos < s.size() && (s[pos] == u'+' || s[pos] == u'-')) {
-        digits += s[pos];
+        if (s[pos] == u'-')
+            digits += '-';
         ++pos;
         skip();
     }
     bool any = false;
     auto readDigits = [&] {
         while (pos < s.size()) {
-            if (s[pos].isDigit() && s[pos].unicode() < 128) {
-                digits += s[pos];
+            if (s[pos] >= u'0' && s[pos] <= u'9') {
+                digits += char(s[pos].unicode());
                 any = true;
                 ++pos;
             } else if (skipInnerBlanks && isBlank(s[pos])) {
@@ -78,7 +82,7 @@ std::optional<double> scanNumber(QStringView s, qsizetype& pos, bool skipInnerBl
     };
     readDigits();
     if (pos < s.size() && s[pos] == u'.') {
-        digits += u'.';
+        digits += '.';
         ++pos;
         readDigits();
     }
@@ -87,20 +91,20 @@ std::optional<double> scanNumber(QStringView s, qsizetype& pos, bool skipInnerBl
     // An exponent belongs to the number only when digits follow it.
     if (pos < s.size() && (s[pos] == u'e' || s[pos] == u'E' || s[pos] == u'd' || s[pos] == u'D')) {
         qsizetype p = pos + 1;
-        QString exp = QStringLiteral("e");
+        std::string exp = "e";
         if (p < s.size() && (s[p] == u'+' || s[p] == u'-'))
-            exp += s[p++];
+            exp += char(s[p++].unicode());
         qsizetype firstDigit = p;
-        while (p < s.size() && s[p].isDigit() && s[p].unicode() < 128)
-            exp += s[p++];
+        while (p < s.size() && s[p] >= u'0' && s[p] <= u'9')
+            exp += char(s[p++].unicode());
         if (p > firstDigit) {
             digits += exp;
             pos = p;
         }
     }
-    bool ok = false;
-    const double v = digits.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
