@@ -24,18 +24,16 @@ QPixmap renderIcon(const QString& file, int size)
 }
 } // namespace
 
-std::array<QPixmap, 20> loadIconSamples()
+const QPixmap& IconSamples::operator[](std::size_t k) const
 {
-    std::array<QPixmap, 20> samples;
-    for (std::size_t k = 0; k < ItemCatalogue.size(); ++k)
-        samples[k] = renderIcon(QString::fromLatin1(ItemCatalogue[k].iconFile), SampleSize);
-    return samples;
+    QPixmap& picture = pictures_.at(k);
+    if (picture.isNull())
+        picture = renderIcon(QString::fromLatin1(ItemCatalogue[k].iconFile), SampleSize);
+    return picture;
 }
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64})
-        icon.addPixmap(renderIcon(QStringLiteral("quad"), size));
-    return icon;
+    // The SVG icon engine draws each size when the window system asks for it.
+    return QIcon(QStringLiteral(":/icons/quad.svg"));
 }

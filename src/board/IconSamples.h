@@ -4,7 +4,17 @@
 #include <QPixmap>
 #include <array>
 
-// The pictures of the item catalogue, drawn once from the program's SVG artwork.
-std::array<QPixmap, 20> loadIconSamples();
+// The pictures of the item catalogue, drawn from the program's SVG artwork the first time a
+// row needs one, so start-up draws none of them.
+class IconSamples
+{
+public:
+    // The picture of catalogue entry k (0 to 19).
+    const QPixmap& operator[](std::size_t k) const;
+
+private:
+    mutable std::array<QPixmap, 20> pictures_;
+};
+
 // The window's own icon: the quad damage picture.
 QIcon programIcon();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/Board.h"
+#include "board/IconSamples.h"
 #include "core/modVars.h"
 
 #include <QPixmap>
@@ -31,5 +32,5 @@ struct MainParts {
     platform::PeriodicTimer& timerMatch;
     QPushButton& cmdPopup;
     QWidget& picTune;
-    const std::array<QPixmap, 20>& icoSample;
+    const IconSamples& icoSample;
 };

@@ -22,7 +22,7 @@ using platform::MouseAction;
 
 frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialogs, QWidget* parent)
     : platform::ControlSurface(parent), scheduler_(scheduler), dialogs_(dialogs),
-      icoSample_(loadIconSamples()), endProgram_([] { QCoreApplication::quit(); })
+      endProgram_([] { QCoreApplication::quit(); })
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Tavik"));

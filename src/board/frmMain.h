@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/Board.h"
+#include "board/IconSamples.h"
 #include "board/MainParts.h"
 #include "core/modVars.h"
 #include "dialogs/OptionsHost.h"
@@ -66,7 +67,7 @@ public:
     MatchTimer& matchTimer() { return *matchTimer_; }
     RowClicks& rowClicks() { return *rowClicks_; }
     BoardLayout& layout() { return *layout_; }
-    const std::array<QPixmap, 20>& icoSample() const { return icoSample_; }
+    const IconSamples& icoSample() const { return icoSample_; }
 
     // How "Exit" ends the program; tests replace it so the test run goes on.
     void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
@@ -86,7 +87,7 @@ private:
     platform::DialogService& dialogs_;
     Vars vars_;
     Board board_;
-    std::array<QPixmap, 20> icoSample_;
+    IconSamples icoSample_;
 
     std::array<std::unique_ptr<platform::Label>, 2> lblMapName_;
     std::unique_ptr<platform::Label> lblMatchStatus_;
