@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xvfb xdotool imagemagick openbox x11-utils clang libclang-rt-14-dev)
+    packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
 fi
 
 missing=()
