@@ -7,8 +7,8 @@
 
 namespace
 {
-// Drawn larger than the 20-pixel place on the board so it stays crisp on HiDPI screens.
-constexpr int SampleSize = 64;
+// Twice the 20-pixel place on the board, so it stays crisp on HiDPI screens.
+constexpr int SampleSize = 40;
 
 QPixmap renderIcon(const QString& file, int size)
 {
@@ -30,6 +30,12 @@ const QPixmap& IconSamples::operator[](std::size_t k) const
     if (picture.isNull())
         picture = renderIcon(QString::fromLatin1(ItemCatalogue[k].iconFile), SampleSize);
     return picture;
+}
+
+void IconSamples::drawAll() const
+{
+    for (std::size_t k = 0; k < pictures_.size(); ++k)
+        (*this)[k];
 }
 
 QIcon programIcon()

@@ -4,13 +4,16 @@
 #include <QPixmap>
 #include <array>
 
-// The pictures of the item catalogue, drawn from the program's SVG artwork the first time a
-// row needs one, so start-up draws none of them.
+// The pictures of the item catalogue, drawn from the program's SVG artwork after the window
+// is first shown, or the first time a row needs one: start-up itself draws none of them.
 class IconSamples
 {
 public:
     // The picture of catalogue entry k (0 to 19).
     const QPixmap& operator[](std::size_t k) const;
+    // Draws every picture not drawn yet; run once the window is up, so a first map loads
+    // without drawing any.
+    void drawAll() const;
 
 private:
     mutable std::array<QPixmap, 20> pictures_;

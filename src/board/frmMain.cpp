@@ -17,6 +17,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 
 using platform::MouseAction;
 
@@ -195,6 +197,14 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     event->accept();
     endProgram_();
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    platform::ControlSurface::showEvent(event);
+    // Once the window is on screen, the item icons are drawn while the coach picks a map.
+    if (!event->spontaneous())
+        QTimer::singleShot(50, this, [this] { icoSample_.drawAll(); });
 }
 
 void frmMain::Form_Click()
