@@ -13,6 +13,7 @@
 #include "support/PaintCounter.h"
 #include "support/ProcessStats.h"
 #include "support/Report.h"
+#include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
@@ -46,7 +47,7 @@ int runBoard(int argc, char* argv[], int seconds)
     platform::ScriptedDialogs dialogs;
     frmMain window(scheduler, dialogs);
     window.show();
-    QApplication::processEvents();
+    bench::settle();
     window.loader().loadMapFile(map, QFileInfo(map).fileName());
     window.matchTimer().StartStopGlobalTimer();
     const int rows = window.vars().ItemCount;

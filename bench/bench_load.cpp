@@ -1,5 +1,6 @@
 // Loading a map: the time from the chosen file to the finished layout (the loader run through
-// the dialog seam, with the scripted dialogs answering the file) and the peak memory of the
+// the dialog seam, with the scripted dialogs answering the file, in a window that has been up
+// for as long as a coach takes at the least to pick a file) and the peak memory of the
 // process, for a 20-row map, a 1000-row map and a file of 32768 item lines, which the loader
 // must refuse on its last line. Every case runs in a fresh process (this program with
 // --child), so each peak memory is its own. Baselines: reading the same file and cutting it
@@ -15,6 +16,7 @@
 #include "support/MapWriter.h"
 #include "support/ProcessStats.h"
 #include "support/Report.h"
+#include "support/Settle.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>
@@ -68,7 +70,7 @@ int runWindow(int argc, char* argv[], const char* mode, const QString& path)
     platform::ScriptedDialogs dialogs;
     frmMain window(clock, dialogs);
     window.show();
-    QApplication::processEvents();
+    bench::settle();
     if (std::strcmp(mode, "load") == 0) {
         dialogs.fileAnswers.push_back(platform::ChosenFile{path, QFileInfo(path).fileName()});
         const auto start = std::chrono::steady_clock::now();
