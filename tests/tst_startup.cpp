@@ -1,4 +1,5 @@
 #include "platform/IniProfile.h"
+#include "platform/WindowColor.h"
 #include "settings/MainMenu.h"
 #include "support/TestFixture.h"
 #include "timing/TunePanel.h"
@@ -40,10 +41,12 @@ void TestStartup::firstRunWritesDefaults()
     QVERIFY(QFile::exists(f.settingsPath()));
     // The defaults as shipped with the program, read back like any settings file.
     QCOMPARE(stored(f, "Options", "MatchDuration"), QStringLiteral("20:00"));
-    QCOMPARE(stored(f, "Colors", "FormColor"), QStringLiteral("2366488"));
+    QCOMPARE(stored(f, "Colors", "FormColor"), QStringLiteral("15265004"));
     QCOMPARE(stored(f, "Stats", "Launched"), QStringLiteral("1"));
-    QCOMPARE(f.vars().FormColor, 2366488.0);
-    QCOMPARE(f.window().backColor(), 2366488.0);
+    QCOMPARE(f.vars().FormColor, 15265004.0);
+    QCOMPARE(f.window().backColor(), 15265004.0);
+    // The paused clock is black at every start: it must stand out from the default window.
+    QVERIFY(platform::toQColor(f.window().backColor()).lightness() > 160);
     QCOMPARE(f.vars().MatchDuration, QStringLiteral("20:00"));
     QVERIFY(f.vars().MatchTimerReverse);
     QCOMPARE(f.vars().LaunchCount, 1);

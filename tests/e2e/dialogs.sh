@@ -8,7 +8,10 @@ build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 shots=${E2E_SHOTS:-$build/e2e-shots}
 mkdir -p "$shots"
 work=$(mktemp -d)
-display=:97
+# The first free display from :97 on, so runs side by side do not meet.
+n=97
+while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+display=:$n
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
