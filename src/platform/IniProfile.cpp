@@ -32,7 +32,8 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-QByteArrayView trimBlanks(QByteArrayView s)
+// Blanks off both ends of a line of bytes or of a name, as a view into it.
+template <class View> View trimmedView(View s)
 {
     qsizetype b = 0;
     qsizetype e = s.size();
@@ -43,15 +44,14 @@ QByteArrayView trimBlanks(QByteArrayView s)
     return s.sliced(b, e - b);
 }
 
+QByteArrayView trimBlanks(QByteArrayView s)
+{
+    return trimmedView(s);
+}
+
 QStringView trimBlanks(QStringView s)
 {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return s.sliced(b, e - b);
+    return trimmedView(s);
 }
 
 // One line of the file as offsets: [begin, end) is its text without the LF, next is where the
@@ -198,7 +198,9 @@ QByteArray lineEndOf(const QByteArray& data)
     return QByteArrayLiteral("\n");
 }
 
-bool saveAtomically(const QString& path, const QByteArray& bytes)
+} // namespace
+
+bool saveFileAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -209,8 +211,6 @@ bool saveAtomically(const QString& path, const QByteArray& bytes)
     }
     return file.commit();
 }
-
-} // namespace
 
 QString readProfileString(const QString& path, const QString& section, const QString& key)
 {
@@ -299,7 +299,7 @@ bool writeProfileString(const QString& path, const QString& section, const QStri
         out.append(added);
         out.append(QByteArrayView(data).sliced(insertAt));
     }
-    return saveAtomically(path, out);
+    return saveFileAtomically(path, out);
 }
 
 } // namespace platform

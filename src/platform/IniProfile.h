@@ -16,6 +16,10 @@ QString readProfileString(const QString& path, const QString& section, const QSt
 // section at the end of the file, or creates the file. Every other line stays byte for byte.
 // The file is replaced atomically. False when the write could not be done; the file then
 // holds what it held before.
+// Replaces a file with the given bytes through a temporary file, so a crash never leaves
+// half a file; false when it could not be written.
+bool saveFileAtomically(const QString& path, const QByteArray& bytes);
+
 bool writeProfileString(const QString& path, const QString& section, const QString& key,
                         const QString& value);
 

@@ -220,15 +220,7 @@ bool ensureSettingsFile()
     QFile defaults(DefaultSettings);
     if (!defaults.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = withCrLf(defaults.readAll());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::saveFileAtomically(path, withCrLf(defaults.readAll()));
 }
 
 bool loadDefaultSettings(Vars& vars)
