@@ -212,26 +212,31 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-QString readProfileString(const QString& path, const QString& section, const QString& key)
+ProfileFile::ProfileFile(const QString& path) : path_(path)
+{
+    const Load load = loadFile(path, data_);
+    usable_ = load != Load::Unusable;
+    // A read-only settings file stays as it is, even where the folder would allow replacing it.
+    readOnly_ = load == Load::Loaded && !QFileInfo(path).isWritable();
+}
+
+QString ProfileFile::value(const QString& section, const QString& key) const
 {
     const QStringView wantedSection = trimBlanks(section);
     const QStringView wantedKey = trimBlanks(key);
     if (wantedSection.isEmpty() || wantedKey.isEmpty())
         return {};
-    QByteArray data;
-    if (loadFile(path, data) != Load::Loaded)
-        return {};
 
     // A section that appears twice is read as one: the first matching key wins.
     QString value;
     bool inSection = false;
-    forEachLine(data, [&](const Line& line) {
-        const ParsedLine parsed = parseLine(data, line);
+    forEachLine(data_, [&](const Line& line) {
+        const ParsedLine parsed = parseLine(data_, line);
         if (parsed.kind == LineKind::Section) {
             inSection = sameName(parsed.name, wantedSection);
         } else if (parsed.kind == LineKind::Key && inSection && sameName(parsed.name, wantedKey)) {
             const qsizetype length = std::min(parsed.valueEnd - parsed.valueBegin, MaxValueLength);
-            value = QString::fromLatin1(data.constData() + parsed.valueBegin, length);
+            value = QString::fromLatin1(data_.constData() + parsed.valueBegin, length);
             return false;
         }
         return true;
@@ -239,28 +244,20 @@ QString readProfileString(const QString& path, const QString& section, const QSt
     return value;
 }
 
-bool writeProfileString(const QString& path, const QString& section, const QString& key,
-                        const QString& value)
+bool ProfileFile::setValue(const QString& section, const QString& key, const QString& value)
 {
     const QStringView wantedSection = trimBlanks(section);
     const QStringView wantedKey = trimBlanks(key);
-    if (!canWrite(wantedSection, wantedKey, value))
-        return false;
-    QByteArray data;
-    const Load load = loadFile(path, data);
-    if (load == Load::Unusable)
-        return false;
-    // A read-only settings file stays as it is, even where the folder would allow replacing it.
-    if (load == Load::Loaded && !QFileInfo(path).isWritable())
+    if (!canWrite(wantedSection, wantedKey, value) || !usable_ || readOnly_)
         return false;
 
     bool inSection = false;
     bool sectionSeen = false;
     bool inFirstBlock = false;
-    qsizetype insertAt = data.size();
+    qsizetype insertAt = data_.size();
     std::optional<ParsedLine> existing;
-    forEachLine(data, [&](const Line& line) {
-        const ParsedLine parsed = parseLine(data, line);
+    forEachLine(data_, [&](const Line& line) {
+        const ParsedLine parsed = parseLine(data_, line);
         if (parsed.kind == LineKind::Section) {
             inSection = sameName(parsed.name, wantedSection);
             inFirstBlock = inSection && !sectionSeen;
@@ -282,24 +279,48 @@ bool writeProfileString(const QString& path, const QString& section, const QStri
     const QByteArray bytes = value.toLatin1();
     QByteArray out;
     if (existing) {
-        out.reserve(data.size() + bytes.size());
-        out.append(QByteArrayView(data).first(existing->valueBegin));
+        out.reserve(data_.size() + bytes.size());
+        out.append(QByteArrayView(data_).first(existing->valueBegin));
         out.append(bytes);
-        out.append(QByteArrayView(data).sliced(existing->textEnd));
+        out.append(QByteArrayView(data_).sliced(existing->textEnd));
     } else {
-        const QByteArray eol = lineEndOf(data);
+        const QByteArray eol = lineEndOf(data_);
         QByteArray added;
-        if (insertAt == data.size() && !data.isEmpty() && !data.endsWith('\n'))
+        if (insertAt == data_.size() && !data_.isEmpty() && !data_.endsWith('\n'))
             added += eol;
         if (!sectionSeen)
             added += '[' + wantedSection.toLatin1() + ']' + eol;
         added += wantedKey.toLatin1() + '=' + bytes + eol;
-        out.reserve(data.size() + added.size());
-        out.append(QByteArrayView(data).first(insertAt));
+        out.reserve(data_.size() + added.size());
+        out.append(QByteArrayView(data_).first(insertAt));
         out.append(added);
-        out.append(QByteArrayView(data).sliced(insertAt));
+        out.append(QByteArrayView(data_).sliced(insertAt));
     }
-    return saveFileAtomically(path, out);
+    data_ = std::move(out);
+    changed_ = true;
+    return true;
+}
+
+bool ProfileFile::save()
+{
+    if (!changed_)
+        return true;
+    if (!saveFileAtomically(path_, data_))
+        return false;
+    changed_ = false;
+    return true;
+}
+
+QString readProfileString(const QString& path, const QString& section, const QString& key)
+{
+    return ProfileFile(path).value(section, key);
+}
+
+bool writeProfileString(const QString& path, const QString& section, const QString& key,
+                        const QString& value)
+{
+    ProfileFile file(path);
+    return file.setValue(section, key, value) && file.save();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Our own INI profile functions, one key per call, working on a file by its full path.
@@ -16,11 +17,33 @@ QString readProfileString(const QString& path, const QString& section, const QSt
 // section at the end of the file, or creates the file. Every other line stays byte for byte.
 // The file is replaced atomically. False when the write could not be done; the file then
 // holds what it held before.
+bool writeProfileString(const QString& path, const QString& section, const QString& key,
+                        const QString& value);
+
 // Replaces a file with the given bytes through a temporary file, so a crash never leaves
 // half a file; false when it could not be written.
 bool saveFileAtomically(const QString& path, const QByteArray& bytes);
 
-bool writeProfileString(const QString& path, const QString& section, const QString& key,
-                        const QString& value);
+// A settings file read once, for the procedures that read or write many keys: each key
+// follows the rules of the single-key functions above, and the file is read and replaced
+// once instead of once per key.
+class ProfileFile
+{
+public:
+    explicit ProfileFile(const QString& path);
+
+    QString value(const QString& section, const QString& key) const;
+    // Changes the key in memory; false when the key or the file cannot be written.
+    bool setValue(const QString& section, const QString& key, const QString& value);
+    // Replaces the file atomically when something changed; false when it could not.
+    bool save();
+
+private:
+    QString path_;
+    QByteArray data_;
+    bool usable_ = false;
+    bool readOnly_ = false;
+    bool changed_ = false;
+};
 
 } // namespace platform

@@ -138,9 +138,10 @@ QByteArray withCrLf(QByteArray bytes)
 bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
                  const QString& IniFile)
 {
-    const bool ok = readOptionsAndColors(vars, [&](const QString& section, const QString& key) {
-        return ReadIniKey(section, key, IniFile);
-    });
+    // Read once, not once per key.
+    const platform::ProfileFile file(iniFilePath(IniFile));
+    const bool ok = readOptionsAndColors(
+        vars, [&](const QString& section, const QString& key) { return file.value(section, key); });
     if (!ok)
         dialogs.messageBox(
             parent, QStringLiteral("WTF ?!"),
@@ -152,9 +153,13 @@ bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
 bool WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile)
 {
     bool ok = true;
-    // Every key is attempted even after a failure, so as much as possible is saved.
+    // Every key is set in one copy of the file, which is replaced once at the end. As with
+    // WriteIniKey, each value loses its blanks in the caller's variable; every key is
+    // attempted even after a failure, so as much as possible is saved.
+    platform::ProfileFile file(iniFilePath(IniFile));
     auto write = [&](const QString& section, const QString& key, QString& value) {
-        ok = WriteIniKey(section, key, value, IniFile) && ok;
+        value = value.trimmed();
+        ok = file.setValue(section, key, value) && ok;
     };
     auto writeCopy = [&](const QString& section, const QString& key, QString value) {
         write(section, key, value);
@@ -180,20 +185,21 @@ bool WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile)
             },
             entry.field);
     }
-    return ok;
+    return file.save() && ok;
 }
 
 void readStartupKeys(Vars& vars)
 {
-    vars.PosX = positionValue(ReadIniKey(QStringLiteral("Form"), QStringLiteral("PosX")));
-    vars.PosY = positionValue(ReadIniKey(QStringLiteral("Form"), QStringLiteral("PosY")));
-    vars.OnTop = platform::toBoolean(ReadIniKey(QStringLiteral("Form"), QStringLiteral("OnTop")))
-                     .value_or(false);
-    const auto launched =
-        platform::toNumber(ReadIniKey(QStringLiteral("Stats"), QStringLiteral("Launched")));
+    const platform::ProfileFile file(iniFilePath());
+    auto read = [&](const char* section, const char* key) {
+        return file.value(QLatin1String(section), QLatin1String(key));
+    };
+    vars.PosX = positionValue(read("Form", "PosX"));
+    vars.PosY = positionValue(read("Form", "PosY"));
+    vars.OnTop = platform::toBoolean(read("Form", "OnTop")).value_or(false);
+    const auto launched = platform::toNumber(read("Stats", "Launched"));
     vars.LaunchCount = counterValue(launched.value_or(0.0) + 1.0);
-    const auto timedItems =
-        platform::toNumber(ReadIniKey(QStringLiteral("Stats"), QStringLiteral("TimedItems")));
+    const auto timedItems = platform::toNumber(read("Stats", "TimedItems"));
     vars.TimedItemCount = counterValue(timedItems.value_or(0.0));
 }
 
