@@ -5,6 +5,7 @@
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "settings/IniSettings.h"
+#include "support/RemovedBytes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -34,20 +35,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Whatever a write removed from the old bytes must lie inside one line.
-bool changedOneLineAtMost(const QByteArray& before, const QByteArray& after)
-{
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return !before.mid(prefix, before.size() - prefix - suffix).contains('\n');
 }
 
 } // namespace
@@ -81,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (platform::writeProfileString(folder.settings, options, key, value)) {
         if (platform::readProfileString(folder.settings, options, key) != value)
             std::abort();
-        if (!changedOneLineAtMost(bytes, readAll(folder.settings)))
+        if (removedBytes(bytes, readAll(folder.settings)).contains('\n'))
             std::abort();
     }
     return 0;

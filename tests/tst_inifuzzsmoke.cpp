@@ -3,6 +3,7 @@
 #include "platform/ProgramInfo.h"
 #include "settings/IniSettings.h"
 #include "settings/modIniFiles.h"
+#include "support/RemovedBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,21 +44,6 @@ QByteArray randomBlob(std::mt19937& random)
             blob.append(Pieces[random() % std::size(Pieces)]);
     }
     return blob;
-}
-
-// A write changes one value or inserts lines at one place: everything it removed from the
-// old bytes lies inside a single line, so no other line can have changed.
-QByteArray removedBytes(const QByteArray& before, const QByteArray& after)
-{
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return before.mid(prefix, before.size() - prefix - suffix);
 }
 
 } // namespace

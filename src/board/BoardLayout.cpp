@@ -193,8 +193,7 @@ void BoardLayout::AjusteLargeur()
 void BoardLayout::clearBoard()
 {
     // Every member of every row and header goes with it; running timers stop with their row.
-    p_.form.beginBulkChange();
+    const platform::BulkChange bulk(p_.form);
     p_.board.rows.resize(1);
     p_.board.headers.resize(1);
-    p_.form.endBulkChange();
 }

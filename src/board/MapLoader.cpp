@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
 namespace
 {
@@ -66,32 +67,37 @@ void MapLoader::loadLines(QByteArrayView data)
     MapFileLines lines(data);
     QByteArray raw;
     std::int16_t lineNumber = 0;
-    p_.form.beginBulkChange();
-    while (lines.next(raw)) {
-        const QString line = decodeMapLine(raw);
-        // The line counter is 16-bit: the 32768th line cannot be counted.
-        if (lineNumber == INT16_MAX) {
-            p_.form.endBulkChange();
-            showLoadError(lineNumber, line);
-            return;
+    std::optional<QString> failedLine;
+    {
+        const platform::BulkChange bulk(p_.form);
+        while (lines.next(raw)) {
+            const QString line = decodeMapLine(raw);
+            // The line counter is 16-bit: the 32768th line cannot be counted.
+            if (lineNumber == INT16_MAX) {
+                failedLine = line;
+                break;
+            }
+            ++lineNumber;
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const bool ok =
+                line.startsWith(u':') ? layout_.AddCategory(line.mid(1)) : layout_.AddItem(line);
+            if (!ok) {
+                failedLine = line;
+                break;
+            }
         }
-        ++lineNumber;
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const bool ok =
-            line.startsWith(u':') ? layout_.AddCategory(line.mid(1)) : layout_.AddItem(line);
-        if (!ok) {
-            p_.form.endBulkChange();
-            showLoadError(lineNumber, line);
-            return;
+        if (!failedLine) {
+            layout_.ItemBackground(v.ListColor);
+            const QSize size = p_.form.sizeTwips();
+            p_.form.setSizeTwips(size.width(), size.height() + v.NextTop - 200);
+            layout_.AjusteLargeur();
+            appearance_.ChangeCategoryColor();
         }
     }
-    layout_.ItemBackground(v.ListColor);
-    const QSize size = p_.form.sizeTwips();
-    p_.form.setSizeTwips(size.width(), size.height() + v.NextTop - 200);
-    layout_.AjusteLargeur();
-    appearance_.ChangeCategoryColor();
-    p_.form.endBulkChange();
+    // Shown once the board is painted again, so the rows read before the failure are seen.
+    if (failedLine)
+        showLoadError(lineNumber, *failedLine);
 }
 
 void MapLoader::showLoadError(int lineNumber, const QString& lineText)

@@ -114,4 +114,17 @@ private:
     int bulk_ = 0;
 };
 
+// A bulk change of a surface for the span of a scope.
+class BulkChange
+{
+public:
+    explicit BulkChange(ControlSurface& surface) : surface_(surface) { surface_.beginBulkChange(); }
+    BulkChange(const BulkChange&) = delete;
+    BulkChange& operator=(const BulkChange&) = delete;
+    ~BulkChange() { surface_.endBulkChange(); }
+
+private:
+    ControlSurface& surface_;
+};
+
 } // namespace platform
