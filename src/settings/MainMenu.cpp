@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <utility>
 
 MainMenu::MainMenu(OptionsHost& host, MapLoader& loader, TunePanel& tune,
                    std::function<void()> endNow)
@@ -39,28 +40,28 @@ void MainMenu::popUpMatchTimer()
     mnuMatchTimer_->popup(QCursor::pos());
 }
 
-void MainMenu::mnuOptions_Click()
+template <class Dialog, class... Args> void MainMenu::showModal(Args&&... args)
 {
+    // The main window leaves the always-on-top band while the dialog is open, so the dialog
+    // is never hidden behind it; afterwards OnTop as it is then applies again.
     Vars& v = host_.vars();
     if (v.OnTop)
         platform::SetTopMost(host_.mainWindow(), false);
     {
-        frmOptions dialog(host_, host_.mainWindow());
+        Dialog dialog(std::forward<Args>(args)..., host_.mainWindow());
         host_.dialogs().runModal(dialog);
     }
     platform::SetTopMost(host_.mainWindow(), v.OnTop);
 }
 
+void MainMenu::mnuOptions_Click()
+{
+    showModal<frmOptions>(host_);
+}
+
 void MainMenu::mnuAbout_Click()
 {
-    Vars& v = host_.vars();
-    if (v.OnTop)
-        platform::SetTopMost(host_.mainWindow(), false);
-    {
-        frmAbout dialog(v, host_.scheduler(), host_.mainWindow());
-        host_.dialogs().runModal(dialog);
-    }
-    platform::SetTopMost(host_.mainWindow(), v.OnTop);
+    showModal<frmAbout>(std::as_const(host_.vars()), host_.scheduler());
 }
 
 void MainMenu::mnuExit_Click()

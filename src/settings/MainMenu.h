@@ -27,6 +27,8 @@ public:
     void mnuExit_Click();
 
 private:
+    template <class Dialog, class... Args> void showModal(Args&&... args);
+
     OptionsHost& host_;
     MapLoader& loader_;
     TunePanel& tune_;
