@@ -1,11 +1,13 @@
 // libFuzzer entry point for the settings file layer: any bytes as a settings file must read
-// without a crash or a hang, and a write must change nothing but its own line.
+// without a crash or a hang, a write must change nothing but its own line, and a save of every
+// option must read back as saved.
 #include "core/modVars.h"
 #include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "settings/IniSettings.h"
 #include "support/RemovedBytes.h"
+#include "support/SaveThenReadBack.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -71,5 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (removedBytes(bytes, readAll(folder.settings)).contains('\n'))
             std::abort();
     }
+    if (!saveThenReadBack(folder.settings).isEmpty())
+        std::abort();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "settings/IniSettings.h"
 #include "settings/modIniFiles.h"
 #include "support/RemovedBytes.h"
+#include "support/SaveThenReadBack.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,6 +37,9 @@ const QByteArray Pieces[] = {
 QByteArray randomBlob(std::mt19937& random)
 {
     QByteArray blob;
+    // Some editors begin a file with the UTF-8 byte-order mark.
+    if (random() % 8 == 0)
+        blob.append("\xEF\xBB\xBF");
     const int parts = int(random() % 120);
     for (int i = 0; i < parts; ++i) {
         if (random() % 4 == 0)
@@ -94,6 +98,9 @@ void TestIniFuzzSmoke::randomFilesNeverBreakReadsOrWrites()
         const QByteArray after = file.readAll();
         QVERIFY2(!removedBytes(blob, after).contains('\n'), context);
         QVERIFY2(ReadIniKey(QLatin1String(section), QLatin1String(key)) == value, context);
+
+        const QByteArray roundTrip = saveThenReadBack(path);
+        QVERIFY2(roundTrip.isEmpty(), context + ": " + roundTrip);
     }
     platform::overrideProgramFolder(QString());
     platform::overrideProgramBaseName(QString());

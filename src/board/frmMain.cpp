@@ -280,7 +280,7 @@ bool frmMain::ReadIniFile(const QString& IniFile)
     return ::ReadIniFile(vars_, dialogs_, this, IniFile);
 }
 
-bool frmMain::WriteIniFile(const QString& IniFile)
+IniWriteReport frmMain::WriteIniFile(const QString& IniFile)
 {
     return ::WriteIniFile(vars_, positionTwips(), IniFile);
 }

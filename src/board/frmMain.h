@@ -45,7 +45,7 @@ public:
     void ItemBackground(bool test) override;
     void AjusteLargeur() override;
     bool ReadIniFile(const QString& IniFile = QString()) override;
-    bool WriteIniFile(const QString& IniFile = QString()) override;
+    IniWriteReport WriteIniFile(const QString& IniFile = QString()) override;
     void setMatchTimerText(const QString& text) override;
 
     void AlwaysOnTop(bool Top);
