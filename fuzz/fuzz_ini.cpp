@@ -10,7 +10,9 @@
 #include "support/SaveThenReadBack.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -20,8 +22,16 @@
 namespace
 {
 
+// Every save waits for the disk; in memory that costs nothing, so the fuzzer keeps its pace.
+QString scratchPattern()
+{
+    const QString inMemory = QStringLiteral("/dev/shm");
+    return (QFileInfo(inMemory).isWritable() ? inMemory : QDir::tempPath()) +
+           QStringLiteral("/tavik-fuzz-XXXXXX");
+}
+
 struct Folder {
-    QTemporaryDir dir;
+    QTemporaryDir dir{scratchPattern()};
     QString settings;
     Folder()
     {

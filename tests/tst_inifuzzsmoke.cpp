@@ -6,7 +6,9 @@
 #include "support/RemovedBytes.h"
 #include "support/SaveThenReadBack.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <random>
@@ -62,7 +64,10 @@ private slots:
 
 void TestIniFuzzSmoke::randomFilesNeverBreakReadsOrWrites()
 {
-    QTemporaryDir dir;
+    // Every save waits for the disk; in memory that costs nothing.
+    const QString inMemory = QStringLiteral("/dev/shm");
+    QTemporaryDir dir((QFileInfo(inMemory).isWritable() ? inMemory : QDir::tempPath()) +
+                      QStringLiteral("/tavik-smoke-XXXXXX"));
     QVERIFY(dir.isValid());
     platform::overrideProgramFolder(dir.path());
     platform::overrideProgramBaseName(QStringLiteral("Tavik"));
