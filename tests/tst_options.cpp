@@ -1242,7 +1242,7 @@ void TestOptions::undeletableSetIsReported()
 {
     QFETCH(bool, readOnlyFolder);
     if (readOnlyFolder && geteuid() == 0)
-        QSKIP("root deletes regardless of permissions");
+        QSKIP("root deletes regardless of permissions; the _unprivileged test runs this as nobody");
     makeFile(QStringLiteral("Night.set"));
     auto dialog = open();
     chooseSet(dialog->lstIniFiles(), QStringLiteral("Night"));

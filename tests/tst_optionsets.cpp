@@ -282,7 +282,7 @@ void TestOptionSets::removeOfAMissingFileSaysWhy()
 void TestOptionSets::removeInAReadOnlyFolderFails()
 {
     if (geteuid() == 0)
-        QSKIP("root deletes regardless of permissions");
+        QSKIP("root deletes regardless of permissions; the _unprivileged test runs this as nobody");
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("Night.set")));
     QVERIFY(file.open(QIODevice::WriteOnly));
