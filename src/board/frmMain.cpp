@@ -16,7 +16,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -90,6 +92,12 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
         else
             dragWindow(action, button);
     });
+
+    // The end of the desktop session closes the window, so it saves as a close does; should
+    // the application quit by another way, its settings are saved on the way out.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { closeFromOutside(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMain::closeFromOutside);
 
     Form_Load();
 }
@@ -197,6 +205,12 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     event->accept();
     endProgram_();
+}
+
+void frmMain::closeFromOutside()
+{
+    if (!ending_)
+        close();
 }
 
 void frmMain::showEvent(QShowEvent* event)
