@@ -9,6 +9,8 @@
 #include "settings/Appearance.h"
 #include "settings/IniSettings.h"
 #include "settings/MainMenu.h"
+#include "settings/UsageCounters.h"
+#include "settings/modIniFiles.h"
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
@@ -296,6 +298,9 @@ bool frmMain::ReadIniFile(const QString& IniFile)
 
 bool frmMain::WriteIniFile(const QString& IniFile)
 {
+    // Under the lock of the usage counters: a save read before another copy's counter update
+    // would otherwise put the old count back.
+    const usagecounters::SettingsLock lock(iniFilePath(IniFile));
     return ::WriteIniFile(vars_, positionTwips(), IniFile);
 }
 
