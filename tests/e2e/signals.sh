@@ -42,6 +42,8 @@ move_to() {
         [[ "$WIN_X,$WIN_Y" == "$1,$2" ]]
     }
     e2e_wait 5 at "$1" "$2" || e2e_fail "the window stays at $WIN_X,$WIN_Y, not $1,$2"
+    # The X server has moved it; Tavik learns of it from the event that follows.
+    sleep 0.3
 }
 
 # Starts the match and times the first N items of the loaded map.
@@ -82,7 +84,6 @@ e2e_expect_ini Stats Launched 42
 e2e_load_map q3dm17.txt
 time_items 3
 move_to 300 200
-sleep 0.3
 e2e_shot 01-before-sigterm
 kill -TERM "$tavik_pid"
 expect_exit "$tavik_pid" "SIGTERM"
