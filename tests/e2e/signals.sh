@@ -2,7 +2,7 @@
 # Termination signals and two copies on the real Tavik under Xvfb: SIGTERM, SIGINT and SIGHUP
 # end Tavik as a close of its window does (the settings file afterwards holds the window's
 # place and the timed items), and two copies started in one folder add up their starts and
-# their timed items when both are ended at the same moment. Takes about 25 s.
+# their timed items when both are ended at the same moment. Takes about 15 s.
 #
 # usage: tests/e2e/signals.sh BUILD_DIR   (same variables as run_e2e.sh)
 set -euo pipefail
@@ -110,6 +110,22 @@ for signal in INT HUP; do
     e2e_expect_ini Stats TimedItems 13
 done
 
+# --- SIGTERM while the options dialog is open: the dialog goes with the program.
+launch_copy options
+move_to 210 150
+e2e_click 1790 150
+sleep 0.5
+xdotool key Down Down Return
+options_up() { xdotool search --onlyvisible --name '^Tavik Options$' >/dev/null 2>&1; }
+e2e_wait 10 options_up || e2e_fail "no options dialog"
+e2e_shot 02-options-open
+kill -TERM "$tavik_pid"
+expect_exit "$tavik_pid" "SIGTERM with the options dialog open"
+e2e_pass "SIGTERM with the options dialog open ends Tavik with status 0"
+e2e_expect_ini Form PosX 3150
+e2e_expect_ini Stats Launched 45
+keys_once
+
 # --- Two copies in one folder, both ended at the same moment.
 e2e_settings Launched=41 TimedItems=10
 launch_copy first
@@ -127,7 +143,7 @@ tavik_pid=$second_pid tavik_win=$second_win
 e2e_load_map q3dm17.txt
 time_items 3
 sleep 0.3
-e2e_shot 02-two-copies
+e2e_shot 03-two-copies
 kill -TERM "$first_pid" "$second_pid"
 expect_exit "$first_pid" "SIGTERM to the first copy"
 expect_exit "$second_pid" "SIGTERM to the second copy"
