@@ -282,6 +282,7 @@ void TestStartup::laterRequestsWriteNothingMore()
     f.vars().LastSeconds = 9;
     f.click(*f.row(1).lblItem, Qt::RightButton);
     f.click(*f.row(1).lblItem);
+    QCOMPARE(f.vars().TimedItemCount, 14);
     std::raise(SIGTERM);
     QTest::qWait(50);
     runAndQuit();
