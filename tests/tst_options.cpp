@@ -243,7 +243,9 @@ private slots:
     void saveAsOverExistingSet();
     void chosenSetIsOfferedAndCanBeOverwritten();
     void extensionTypedIntoTheName();
-    void extensionInCapitalsStaysInTheName();
+    void eachEntryActsOnItsFile_data();
+    void eachEntryActsOnItsFile();
+    void saveAsOverASetInCapitals();
     void choosingASetLoadsAndAppliesIt();
     void steppingThroughTheListLoadsEachSet();
     void invalidNamesAreRefused_data();
@@ -1106,19 +1108,83 @@ void TestOptions::extensionTypedIntoTheName()
     dialog->cmdSaveAs()->click();
     QCOMPARE(host_->calls, QStringList{"WriteIniFile(night.set.set)"});
     QVERIFY(QFile::exists(QDir(folder_->path()).filePath("night.set.set")));
-    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"night"});
+    // Only the final ".set" goes, so the entry names the file just written.
+    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"night.set"});
     host_->calls.clear();
-    chooseSet(dialog->lstIniFiles(), QStringLiteral("night"));
-    QCOMPARE(host_->calls.value(0), QStringLiteral("ReadIniFile(night.set)"));
+    chooseSet(dialog->lstIniFiles(), QStringLiteral("night.set"));
+    QCOMPARE(host_->calls.value(0), QStringLiteral("ReadIniFile(night.set.set)"));
 }
 
-void TestOptions::extensionInCapitalsStaysInTheName()
+void TestOptions::eachEntryActsOnItsFile_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("file"); // read when chosen, deleted by "Delete"
+
+    // Once listed twice as "night": choosing either read night.set, deleting either removed it.
+    QTest::newRow("extension typed into the name")
+        << QStringList{"night.set", "night.set.set"} << QStringList{"night", "night.set"}
+        << "night.set"
+        << "night.set.set";
+    QTest::newRow("the plain set beside it")
+        << QStringList{"night.set", "night.set.set"} << QStringList{"night", "night.set"} << "night"
+        << "night.set";
+    // Once listed as "ab", which names no file.
+    QTest::newRow(".set inside the name")
+        << QStringList{"a.setb.set", "ab.set"} << QStringList{"a.setb", "ab"} << "a.setb"
+        << "a.setb.set";
+    // Once listed as "Duel.SET", whose choice read Duel.SET.set and gave "wrong file format".
+    QTest::newRow("extension in capitals")
+        << QStringList{"Duel.SET", "ctf.set"} << QStringList{"ctf", "Duel"} << "Duel"
+        << "Duel.SET";
+}
+
+void TestOptions::eachEntryActsOnItsFile()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, names);
+    QFETCH(QString, chosen);
+    QFETCH(QString, file);
+    for (const QString& name : files)
+        makeFile(name);
+    auto dialog = open();
+    QCOMPARE(namesInList(dialog->lstIniFiles()), names);
+    chooseSet(dialog->lstIniFiles(), chosen);
+    QCOMPARE(host_->calls.value(0), QStringLiteral("ReadIniFile(%1)").arg(file));
+
+    host_->dlg.messageAnswers.push_back(MsgAnswer::Yes);
+    dialog->cmdDelete()->click();
+    QCOMPARE(host_->dlg.last(QStringLiteral("message"))->text,
+             QStringLiteral("Do you really want to delete this set : ") + chosen);
+    QStringList left = files;
+    left.removeOne(file);
+    QStringList onDisk = QDir(folder_->path()).entryList(QDir::Files);
+    onDisk.sort();
+    left.sort();
+    QCOMPARE(onDisk, left);
+    names.removeOne(chosen);
+    QCOMPARE(namesInList(dialog->lstIniFiles()), names);
+}
+
+void TestOptions::saveAsOverASetInCapitals()
 {
     makeFile(QStringLiteral("Duel.SET"));
+    host_->v.MatchDuration = QStringLiteral("15:00");
     auto dialog = open();
-    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"Duel.SET"});
-    chooseSet(dialog->lstIniFiles(), QStringLiteral("Duel.SET"));
-    QCOMPARE(host_->calls.value(0), QStringLiteral("ReadIniFile(Duel.SET.set)"));
+    chooseSet(dialog->lstIniFiles(), QStringLiteral("Duel"));
+    host_->calls.clear();
+    // The offered name, then OK in the overwrite question: the chosen set's own file is
+    // replaced, no second file appears under the same name.
+    host_->dlg.inputAnswers.push_back(QStringLiteral("Duel"));
+    host_->dlg.messageAnswers.push_back(MsgAnswer::OK);
+    dialog->cmdSaveAs()->click();
+    QCOMPARE(host_->dlg.last(QStringLiteral("message"))->title, QStringLiteral("/overwrite ?"));
+    QCOMPARE(host_->calls, QStringList{"WriteIniFile(Duel.SET)"});
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{"Duel.SET"});
+    QCOMPARE(fileContent(QStringLiteral("Duel.SET")),
+             QByteArray("[Options]\nMatchDuration=15:00\n"));
+    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"Duel"});
 }
 
 void TestOptions::choosingASetLoadsAndAppliesIt()
@@ -1322,7 +1388,7 @@ void TestOptions::undeletableSetIsReported()
 {
     QFETCH(bool, readOnlyFolder);
     if (readOnlyFolder && geteuid() == 0)
-        QSKIP("root deletes regardless of permissions");
+        QSKIP("root deletes regardless of permissions; the _unprivileged test runs this as nobody");
     makeFile(QStringLiteral("Night.set"));
     auto dialog = open();
     chooseSet(dialog->lstIniFiles(), QStringLiteral("Night"));

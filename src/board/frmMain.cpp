@@ -9,6 +9,8 @@
 #include "settings/Appearance.h"
 #include "settings/IniSettings.h"
 #include "settings/MainMenu.h"
+#include "settings/UsageCounters.h"
+#include "settings/modIniFiles.h"
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
@@ -16,7 +18,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -90,6 +94,12 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
         else
             dragWindow(action, button);
     });
+
+    // The end of the desktop session closes the window, so it saves as a close does; should
+    // the application quit by another way, its settings are saved on the way out.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { closeFromOutside(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMain::closeFromOutside);
 
     Form_Load();
 }
@@ -199,6 +209,12 @@ void frmMain::closeEvent(QCloseEvent* event)
     endProgram_();
 }
 
+void frmMain::closeFromOutside()
+{
+    if (!ending_)
+        close();
+}
+
 void frmMain::showEvent(QShowEvent* event)
 {
     platform::ControlSurface::showEvent(event);
@@ -282,6 +298,9 @@ bool frmMain::ReadIniFile(const QString& IniFile)
 
 IniWriteReport frmMain::WriteIniFile(const QString& IniFile)
 {
+    // Under the lock of the usage counters: a save read before another copy's counter update
+    // would otherwise put the old count back.
+    const usagecounters::SettingsLock lock(iniFilePath(IniFile));
     return ::WriteIniFile(vars_, positionTwips(), IniFile);
 }
 

@@ -69,6 +69,11 @@ public:
     BoardLayout& layout() { return *layout_; }
     const IconSamples& icoSample() const { return icoSample_; }
 
+    // Closes the window as the coach would, for a request from outside it (a termination
+    // signal, the end of the desktop session): what a close writes is written, once, and the
+    // program ends. Nothing when the program is ending already.
+    void closeFromOutside();
+
     // How "Exit" ends the program; tests replace it so the test run goes on.
     void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
 

@@ -638,8 +638,9 @@ void frmOptions::PopulateListBox()
 {
     // Appends; adding to an empty list must not make Qt select the first entry.
     const int selected = lstIniFiles_->currentIndex();
-    for (const QString& name : optionsets::setNames(platform::programFolder()))
-        lstIniFiles_->addItem(name);
+    // Each entry keeps the file it was listed from, which choosing and deleting act on.
+    for (const optionsets::SetFile& set : optionsets::setFiles(platform::programFolder()))
+        lstIniFiles_->addItem(set.name, set.fileName);
     lstIniFiles_->setCurrentIndex(selected);
 }
 
@@ -654,7 +655,7 @@ void frmOptions::lstIniFiles_Click()
     const int index = lstIniFiles_->currentIndex();
     if (index < 0)
         return;
-    host_.ReadIniFile(optionsets::fileNameOf(lstIniFiles_->itemText(index)));
+    host_.ReadIniFile(lstIniFiles_->itemData(index).toString());
     cmdDelete_->setEnabled(true);
     UpdateForm();
     applyAllColors();
@@ -685,7 +686,7 @@ void frmOptions::cmdSaveAs_Click()
                 "This file already exists. Click OK to overwrite it, or Cancel to cancel"),
             platform::MsgButtons::OKCancel, platform::MsgIcon::None) != platform::MsgAnswer::OK)
         return;
-    const IniWriteReport report = host_.WriteIniFile(optionsets::fileNameOf(name));
+    const IniWriteReport report = host_.WriteIniFile(optionsets::fileNameOf(folder, name));
     const QString path = QDir::toNativeSeparators(optionsets::filePathOf(folder, name));
     if (!report.fileWritten)
         showWriteFailure(
@@ -712,6 +713,7 @@ void frmOptions::cmdDelete_Click()
     if (index < 0)
         return; // enabled by an earlier choice, but no set is chosen now
     const QString name = lstIniFiles_->itemText(index);
+    const QString fileName = lstIniFiles_->itemData(index).toString();
     if (host_.dialogs().messageBox(this, QStringLiteral("seta cg_deleteFile 1 ?"),
                                    QStringLiteral("Do you really want to delete this set : ") +
                                        name,
@@ -719,13 +721,13 @@ void frmOptions::cmdDelete_Click()
                                    platform::MsgIcon::Exclamation) != platform::MsgAnswer::Yes)
         return;
     const QString folder = platform::programFolder();
-    const QString failure = optionsets::remove(folder, name);
+    const QString failure = optionsets::remove(folder, fileName);
     if (!failure.isEmpty()) {
-        showWriteFailure(MessageTitle,
-                         QStringLiteral("The option set \"%1\" could not be deleted: %2.\n%3\n\n"
-                                        "The set stays in the list.")
-                             .arg(name, failure,
-                                  QDir::toNativeSeparators(optionsets::filePathOf(folder, name))));
+        showWriteFailure(
+            MessageTitle,
+            QStringLiteral("The option set \"%1\" could not be deleted: %2.\n%3\n\n"
+                           "The set stays in the list.")
+                .arg(name, failure, QDir::toNativeSeparators(QDir(folder).filePath(fileName))));
         return;
     }
     lstIniFiles_->removeItem(index);

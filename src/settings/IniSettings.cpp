@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/TextConversions.h"
+#include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 
 #include <QDir>
@@ -254,18 +255,17 @@ void readStartupKeys(Vars& vars)
     vars.LaunchCount = counterValue(launched.value_or(0.0) + 1.0);
     const auto timedItems = platform::toNumber(read("Stats", "TimedItems"));
     vars.TimedItemCount = counterValue(timedItems.value_or(0.0));
+    usagecounters::startFrom(vars);
 }
 
 bool writeLaunchCount(const Vars& vars)
 {
-    QString value = platform::plainNumberText(vars.LaunchCount);
-    return WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value);
+    return usagecounters::storeLaunchCount(vars, iniFilePath());
 }
 
 bool writeTimedItems(const Vars& vars)
 {
-    QString value = platform::plainNumberText(vars.TimedItemCount);
-    return WriteIniKey(QStringLiteral("Stats"), QStringLiteral("timeditems"), value);
+    return usagecounters::storeTimedItems(vars, iniFilePath());
 }
 
 // When this fails (a read-only folder, say), the program still runs on its in-memory values
