@@ -1,6 +1,8 @@
+#include "board/CommandLine.h"
 #include "board/frmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsLocation.h"
 
 #include <QApplication>
 
@@ -8,10 +10,20 @@ int main(int argc, char* argv[])
 {
     // The artwork and default settings are compiled into the program library.
     Q_INIT_RESOURCE(resources);
+    setProgramIdentity();
+    CommandLine::answerHelpOrVersion(argc, argv);
     QApplication app(argc, argv);
+    CommandLine commandLine;
+    if (!commandLine.parse(app.arguments())) {
+        commandLine.reportMisuse();
+        return 1;
+    }
+    platform::decideSettingsLocation();
     platform::RealTimeScheduler scheduler;
     platform::QtDialogs dialogs;
     frmMain window(scheduler, dialogs);
     window.show();
+    if (!commandLine.mapFile().isEmpty())
+        loadMapArgument(window.loader(), commandLine.mapFile());
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "dialogs/OptionSets.h"
 
+#include "platform/SettingsLocation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,11 @@ namespace optionsets
 namespace
 {
 const QString Extension = QStringLiteral(".set");
+}
+
+QString folder()
+{
+    return platform::settingsFolder();
 }
 
 QString fileNameOf(const QString& setName)

@@ -3,10 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-// The option set files in the program's folder: one file per set, named after the set with
+// The option set files in the settings folder: one file per set, named after the set with
 // ".set" in small letters, laid out like the main settings file.
 namespace optionsets
 {
+
+// The folder of the set files: the folder of the settings file.
+QString folder();
 
 // The name of a set's file: the set's name followed by ".set".
 QString fileNameOf(const QString& setName);

@@ -7,10 +7,10 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameSurface.h"
-#include "platform/ProgramInfo.h"
 #include "platform/TextConversions.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "settings/modIniFiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -148,8 +148,7 @@ bool isArrowKey(int key)
 
 QString settingsFilePath()
 {
-    return QDir::toNativeSeparators(
-        QDir(platform::programFolder()).filePath(platform::programBaseName() + ".ini"));
+    return QDir::toNativeSeparators(iniFilePath());
 }
 
 } // namespace
@@ -594,7 +593,7 @@ void frmOptions::PopulateListBox()
 {
     // Appends; adding to an empty list must not make Qt select the first entry.
     const int selected = lstIniFiles_->currentIndex();
-    for (const QString& name : optionsets::setNames(platform::programFolder()))
+    for (const QString& name : optionsets::setNames(optionsets::folder()))
         lstIniFiles_->addItem(name);
     lstIniFiles_->setCurrentIndex(selected);
 }
@@ -632,7 +631,7 @@ void frmOptions::cmdSaveAs_Click()
                                    platform::MsgIcon::Exclamation);
         return;
     }
-    const QString folder = platform::programFolder();
+    const QString folder = optionsets::folder();
     if (optionsets::exists(folder, name) &&
         host_.dialogs().messageBox(
             this, QStringLiteral("/overwrite ?"),
@@ -663,7 +662,7 @@ void frmOptions::cmdDelete_Click()
                                    platform::MsgButtons::YesNo,
                                    platform::MsgIcon::Exclamation) != platform::MsgAnswer::Yes)
         return;
-    const QString folder = platform::programFolder();
+    const QString folder = optionsets::folder();
     const QString failure = optionsets::remove(folder, name);
     if (!failure.isEmpty()) {
         showWriteFailure(MessageTitle,
