@@ -3,7 +3,7 @@
 # and prints the package's path on the last line. Only the program and the files it installs
 # are built, not the tests or the benchmarks.
 #
-# usage: scripts/package.sh [BUILD_DIR]
+# usage: scripts/package.sh [BUILD_DIR]    (JOBS=N builds with N jobs, 4 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-package}
@@ -15,7 +15,7 @@ if command -v dpkg-buildflags >/dev/null; then
     export CXXFLAGS LDFLAGS
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$build" -j4 --target tavik tavik_packaging_files >/dev/null
+cmake --build "$build" -j"${JOBS:-4}" --target tavik tavik_packaging_files >/dev/null
 rm -f "$build"/tavik_*.deb
 (cd "$build" && cpack -G DEB >cpack.log 2>&1) || {
     cat "$build/cpack.log" >&2
