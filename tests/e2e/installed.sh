@@ -113,8 +113,8 @@ e2e_pass "the user's first start maps the window (137x47 pixels)"
 [[ -f "$E2E_INI" ]] || e2e_fail "no settings file $E2E_INI"
 [[ "$(stat -c %U "$E2E_INI")" == "$user" ]] || e2e_fail "$E2E_INI does not belong to $user"
 e2e_expect_ini Stats Launched 1
-samples=$(cd /usr/share/tavik/maps && ls ./*.txt | wc -l)
-copied=$(cd "$maps" 2>/dev/null && ls ./*.txt | wc -l)
+samples=$(find /usr/share/tavik/maps -name "*.txt" | wc -l)
+copied=$(find "$maps" -name "*.txt" 2>/dev/null | wc -l)
 ((samples > 0 && copied == samples)) || e2e_fail "$copied of the $samples sample maps are in $maps"
 e2e_pass "the first run copied the $samples sample maps into $maps"
 
