@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
+scripts/check_platform_includes.sh
 
 jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON
@@ -21,6 +22,11 @@ for script in tests/e2e/run_e2e.sh tests/e2e/dialogs.sh tests/e2e/full_match.sh 
         "$script" build-test
     fi
 done
+
+# The package as a coach installs it, built from a Release build of its own.
+echo "== the Debian package, installed and run by an ordinary user"
+deb=$(JOBS=$jobs scripts/package.sh build-package | tail -n 1)
+tests/e2e/installed.sh "$deb"
 
 if [[ -x scripts/fuzz.sh ]]; then
     scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

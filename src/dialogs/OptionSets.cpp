@@ -1,5 +1,7 @@
 #include "dialogs/OptionSets.h"
 
+#include "platform/SettingsLocation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,11 @@ bool reachable(const QString& fileName)
     return fileName == fileName.trimmed();
 }
 } // namespace
+
+QString folder()
+{
+    return platform::settingsFolder();
+}
 
 QString setNameOf(const QString& fileName)
 {

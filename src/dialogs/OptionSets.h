@@ -16,6 +16,9 @@ struct SetFile {
     bool operator==(const SetFile&) const = default;
 };
 
+// The folder of the set files: the folder of the settings file.
+QString folder();
+
 // The set's name of a file name: the name without its final ".set", in any letter case.
 QString setNameOf(const QString& fileName);
 

@@ -13,6 +13,7 @@
 #include "platform/TextConversions.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "settings/modIniFiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -150,8 +151,7 @@ bool isArrowKey(int key)
 
 QString settingsFilePath()
 {
-    return QDir::toNativeSeparators(
-        QDir(platform::programFolder()).filePath(platform::programBaseName() + ".ini"));
+    return QDir::toNativeSeparators(iniFilePath());
 }
 
 // " (why)" after what failed, nothing when no reason is known.
@@ -639,7 +639,7 @@ void frmOptions::PopulateListBox()
     // Appends; adding to an empty list must not make Qt select the first entry.
     const int selected = lstIniFiles_->currentIndex();
     // Each entry keeps the file it was listed from, which choosing and deleting act on.
-    for (const optionsets::SetFile& set : optionsets::setFiles(platform::programFolder()))
+    for (const optionsets::SetFile& set : optionsets::setFiles(optionsets::folder()))
         lstIniFiles_->addItem(set.name, set.fileName);
     lstIniFiles_->setCurrentIndex(selected);
 }
@@ -677,7 +677,7 @@ void frmOptions::cmdSaveAs_Click()
                                    platform::MsgIcon::Exclamation);
         return;
     }
-    const QString folder = platform::programFolder();
+    const QString folder = optionsets::folder();
     const bool existed = optionsets::exists(folder, name);
     if (existed &&
         host_.dialogs().messageBox(
@@ -720,7 +720,7 @@ void frmOptions::cmdDelete_Click()
                                    platform::MsgButtons::YesNo,
                                    platform::MsgIcon::Exclamation) != platform::MsgAnswer::Yes)
         return;
-    const QString folder = platform::programFolder();
+    const QString folder = optionsets::folder();
     const QString failure = optionsets::remove(folder, fileName);
     if (!failure.isEmpty()) {
         showWriteFailure(
