@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <initializer_list>
+#include <poll.h>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -27,6 +28,8 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 template <class T> using XcbPtr = std::unique_ptr<T, FreeDeleter>;
+
+constexpr int RepeatWaitMs = 10;
 
 constexpr std::uint32_t NumLockSym = 0xff7f;
 constexpr std::uint32_t AltLSym = 0xffe9;
@@ -266,11 +269,12 @@ private:
     }
 
     // The keyboard's repeat sends a release and a press of the same key at the same time; the
-    // pair is dropped, so a key held down stays one press.
+    // pair is dropped, so a key held down stays one press. The server writes the two together;
+    // should the press not be here yet, it is waited for a few milliseconds.
     bool isRepeat(const xcb_key_release_event_t& release)
     {
         if (queue_.empty())
-            if (xcb_generic_event_t* next = xcb_poll_for_event(c_))
+            if (xcb_generic_event_t* next = nextEventWithin(RepeatWaitMs))
                 queue_.emplace_back(next);
         if (queue_.empty())
             return false;
@@ -282,6 +286,16 @@ private:
             return false;
         queue_.pop_front();
         return true;
+    }
+
+    xcb_generic_event_t* nextEventWithin(int ms)
+    {
+        if (xcb_generic_event_t* event = xcb_poll_for_event(c_))
+            return event;
+        pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+        if (::poll(&fd, 1, ms) <= 0)
+            return nullptr;
+        return xcb_poll_for_event(c_);
     }
 
     xcb_connection_t* c_;
