@@ -5,6 +5,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
+packages+=(pkg-config libxcb1-dev) # the global hotkeys' X connection
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
     packages+=(lintian desktop-file-utils appstream)

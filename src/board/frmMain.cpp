@@ -3,6 +3,7 @@
 #include "board/BoardLayout.h"
 #include "board/IconSamples.h"
 #include "board/MapLoader.h"
+#include "hotkeys/Hotkeys.h"
 #include "platform/AlwaysOnTop.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
@@ -59,6 +60,7 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
         ending_ = true;
         endProgram_();
     });
+    hotkeys_ = std::make_unique<Hotkeys>(*parts_);
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
     rowMouse_ = [this](int index, MouseAction action, Qt::MouseButton button) {
@@ -293,7 +295,10 @@ void frmMain::AjusteLargeur()
 
 bool frmMain::ReadIniFile(const QString& IniFile)
 {
-    return ::ReadIniFile(vars_, dialogs_, this, IniFile);
+    const bool read = ::ReadIniFile(vars_, dialogs_, this, IniFile);
+    // The hotkeys live in the settings file alone; each reading of the settings takes them anew.
+    hotkeys_->readSettings();
+    return read;
 }
 
 IniWriteReport frmMain::WriteIniFile(const QString& IniFile)

@@ -21,6 +21,7 @@ class MatchTimer;
 class TunePanel;
 class Appearance;
 class MainMenu;
+class Hotkeys;
 
 // The main window: it owns the program-wide variables, the fixed controls and the board,
 // and wires their events to the subsystems that do the work.
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<BoardLayout> layout_;
     std::unique_ptr<MapLoader> loader_;
     std::unique_ptr<MainMenu> menu_;
+    std::unique_ptr<Hotkeys> hotkeys_;
 
     // Every control of every row reports to this one handler with its row's index.
     platform::Control::IndexedMouseHandler rowMouse_;

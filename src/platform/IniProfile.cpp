@@ -321,6 +321,27 @@ QString ProfileFile::value(const QString& section, const QString& key) const
     return value;
 }
 
+QStringList ProfileFile::keys(const QString& section) const
+{
+    const QStringView wantedSection = trimBlanks(section);
+    QStringList names;
+    if (wantedSection.isEmpty())
+        return names;
+    bool inSection = false;
+    forEachLine(data_, [&](const Line& line) {
+        const ParsedLine parsed = parseLine(data_, line);
+        if (parsed.kind == LineKind::Section) {
+            inSection = sameName(parsed.name, wantedSection);
+        } else if (parsed.kind == LineKind::Key && inSection) {
+            const QString name = QString::fromLatin1(parsed.name.data(), parsed.name.size());
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+        }
+        return true;
+    });
+    return names;
+}
+
 bool ProfileFile::setValue(const QString& section, const QString& key, const QString& value)
 {
     const QStringView wantedSection = trimBlanks(section);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Our own INI profile functions, one key per call, working on a file by its full path.
@@ -40,6 +41,9 @@ public:
     explicit ProfileFile(const QString& path);
 
     QString value(const QString& section, const QString& key) const;
+    // The names of the keys in a section, in the order of the file, each once: a section
+    // that appears twice is read as one, and a name written twice is the first one.
+    QStringList keys(const QString& section) const;
     // Changes the key in memory; false when the key or the file cannot be written.
     bool setValue(const QString& section, const QString& key, const QString& value);
     // Replaces the file atomically when something changed; false when it could not.
