@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <unistd.h>
 
 using platform::readProfileString;
 using platform::writeProfileString;
@@ -430,7 +429,7 @@ void TestIniProfile::writeOnReadOnlyStorage()
     else
         QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner));
     const UnprivilegedScope asUser(m_dir->path());
-    QVERIFY(asUser.ok());
+    QVERIFY2(asUser.ok(), "cannot act as the user nobody in the test folder");
 
     QString value = QStringLiteral("7");
     QVERIFY(!WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value));

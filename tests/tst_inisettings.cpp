@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -706,7 +705,7 @@ void TestIniSettings::writeToReadOnlyFolderFails()
     store(old);
     QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const UnprivilegedScope asUser(m_dir->path());
-    QVERIFY(asUser.ok());
+    QVERIFY2(asUser.ok(), "cannot act as the user nobody in the test folder");
     Vars vars = before();
     const IniWriteReport report = WriteIniFile(vars, QPoint(15, 15));
     QVERIFY(!report.fileWritten);
@@ -913,7 +912,7 @@ void TestIniSettings::firstRunInReadOnlyFolder()
 {
     QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const UnprivilegedScope asUser(m_dir->path());
-    QVERIFY(asUser.ok());
+    QVERIFY2(asUser.ok(), "cannot act as the user nobody in the test folder");
     QVERIFY(!ensureSettingsFile());
     QVERIFY(!QFile::exists(settingsPath()));
 }

@@ -268,9 +268,9 @@ void frmOptions::refuseUnstorableText(QLineEdit* box)
                     return;
                 host_.dialogs().messageBox(
                     this, MessageTitle,
-                    QStringLiteral("That cannot be stored in the settings file, which holds "
-                                   "plain 8-bit text on one line: a line break or a character "
-                                   "beyond that text was not taken."),
+                    QStringLiteral("The settings file can only hold plain 8-bit text on "
+                                   "one line, so that was not taken. The match length stays "
+                                   "as it was."),
                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
             },
             Qt::QueuedConnection);
