@@ -130,8 +130,7 @@ void TestHotkeys::parseSection_data()
                                << QStringList{
                                       "\"Row1=Ctrl+Alt+Foo\": \"Ctrl+Alt+Foo\" is not a key"};
     QTest::newRow("modifiers without a key")
-        << QStringList{"Row1=Ctrl+Alt", "Row2=Shift", "Row3=Meta", "Row4=CapsLock"}
-        << QStringList{}
+        << QStringList{"Row1=Ctrl+Alt", "Row2=Shift", "Row3=Meta", "Row4=CapsLock"} << QStringList{}
         << QStringList{"\"Row1=Ctrl+Alt\": a hotkey needs a key besides Ctrl, Alt, Shift and "
                        "Meta.",
                        "\"Row2=Shift\"", "\"Row3=Meta\"", "\"Row4=CapsLock\""};

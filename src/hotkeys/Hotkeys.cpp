@@ -12,6 +12,31 @@
 
 using platform::GlobalHotkeys;
 
+namespace
+{
+
+// Why a key could not be taken, naming the entry and its key.
+QString grabProblem(GlobalHotkeys::Grab grab, const HotkeyBinding& binding)
+{
+    const QString key = hotkeyText(binding.key);
+    const QString entry = QStringLiteral("\"%1=%2\"").arg(binding.name, key);
+    switch (grab) {
+    case GlobalHotkeys::Grab::HeldElsewhere:
+        return QStringLiteral("%1: another program already holds %2.").arg(entry, key);
+    case GlobalHotkeys::Grab::NotOnKeyboard:
+        return QStringLiteral("%1: this keyboard has no key for %2.").arg(entry, key);
+    case GlobalHotkeys::Grab::SameKeyAsAnother:
+        return QStringLiteral("%1: %2 comes from the same keys as another hotkey.").arg(entry, key);
+    case GlobalHotkeys::Grab::Unavailable:
+    case GlobalHotkeys::Grab::Taken:
+        break;
+    }
+    return QStringLiteral("Hotkeys are not available here: they need an X11 display or Windows, "
+                          "and a Wayland display alone has none for other programs to use.");
+}
+
+} // namespace
+
 Hotkeys::Hotkeys(MainParts& parts) : p_(parts) {}
 
 Hotkeys::~Hotkeys() = default;
@@ -32,35 +57,15 @@ void Hotkeys::readSettings()
             keys_ = platform::createGlobalHotkeys();
             keys_->setHandlers([this](int id) { pressed(id); }, [this](int id) { released(id); });
         }
-        bool unavailable = false;
         for (const HotkeyBinding& binding : section.bindings) {
-            const QString entry =
-                QStringLiteral("\"%1=%2\"").arg(binding.name, hotkeyText(binding.key));
-            const int id = int(bindings_.size());
-            switch (keys_->grab(id, binding.key)) {
-            case GlobalHotkeys::Grab::Taken:
+            const GlobalHotkeys::Grab grab = keys_->grab(int(bindings_.size()), binding.key);
+            if (grab == GlobalHotkeys::Grab::Taken) {
                 bindings_.push_back(binding);
-                break;
-            case GlobalHotkeys::Grab::HeldElsewhere:
-                problems << QStringLiteral("%1: another program already holds %2.")
-                                .arg(entry, hotkeyText(binding.key));
-                break;
-            case GlobalHotkeys::Grab::NotOnKeyboard:
-                problems << QStringLiteral("%1: this keyboard has no key for %2.")
-                                .arg(entry, hotkeyText(binding.key));
-                break;
-            case GlobalHotkeys::Grab::SameKeyAsAnother:
-                problems << QStringLiteral("%1: %2 comes from the same keys as another hotkey.")
-                                .arg(entry, hotkeyText(binding.key));
-                break;
-            case GlobalHotkeys::Grab::Unavailable:
-                problems << QStringLiteral("Hotkeys are not available here: they need an X11 "
-                                           "display or Windows, and a Wayland display alone "
-                                           "has none for other programs to use.");
-                unavailable = true;
-                break;
+                continue;
             }
-            if (unavailable)
+            problems << grabProblem(grab, binding);
+            // One line says it for every key.
+            if (grab == GlobalHotkeys::Grab::Unavailable)
                 break;
         }
         if (bindings_.empty())

@@ -13,6 +13,11 @@
 #endif
 #include <windows.h>
 
+// Windows 7 and later; older headers lack the name.
+#ifndef MOD_NOREPEAT
+#define MOD_NOREPEAT 0x4000
+#endif
+
 #include <array>
 #include <utility>
 #include <vector>
