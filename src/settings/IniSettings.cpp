@@ -258,12 +258,12 @@ void readStartupKeys(Vars& vars)
     usagecounters::startFrom(vars);
 }
 
-bool writeLaunchCount(const Vars& vars)
+bool writeLaunchCount(Vars& vars)
 {
     return usagecounters::storeLaunchCount(vars, iniFilePath());
 }
 
-bool writeTimedItems(const Vars& vars)
+bool writeTimedItems(Vars& vars)
 {
     return usagecounters::storeTimedItems(vars, iniFilePath());
 }

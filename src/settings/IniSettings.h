@@ -36,9 +36,9 @@ IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips,
 void readStartupKeys(Vars& vars);
 
 // "Stats" "Launched", written right after start-up has read it.
-bool writeLaunchCount(const Vars& vars);
+bool writeLaunchCount(Vars& vars);
 // "Stats" "timeditems", written when the main window closes.
-bool writeTimedItems(const Vars& vars);
+bool writeTimedItems(Vars& vars);
 
 // First run: when there is no settings file yet, writes the default settings. True when the
 // file is there afterwards.

@@ -38,14 +38,14 @@ private:
 
 // Start-up has read the counters into vars (LaunchCount already counting this start): that is
 // this window's starting point, its own increments are counted from there.
-void startFrom(const Vars& vars);
+void startFrom(Vars& vars);
 
 // "Launched" and "timeditems" (the key text the close writes) of the settings file at
 // settingsPath: the stored count plus this window's increment since its last update. A stored
 // value that is missing or not a number counts as what this window last knew to be stored.
 // Without a starting point the window's count is written as it is. False when the file could
 // not be written; the increment is then still to be stored.
-bool storeLaunchCount(const Vars& vars, const QString& settingsPath);
-bool storeTimedItems(const Vars& vars, const QString& settingsPath);
+bool storeLaunchCount(Vars& vars, const QString& settingsPath);
+bool storeTimedItems(Vars& vars, const QString& settingsPath);
 
 } // namespace usagecounters
