@@ -4,8 +4,12 @@
 set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
+# The start-up check for an X display beside a Wayland one speaks to it through libxcb.
+packages+=(libxcb1-dev)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
+    # A Wayland compositor with XWayland, and Qt's Wayland plugin, for the Wayland checks.
+    packages+=(weston xwayland qt6-wayland)
 fi
 
 missing=()

@@ -75,7 +75,7 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     for (auto& label : lblMapName_) {
         label->setMouseHandler([this](MouseAction action, Qt::MouseButton button) {
             if (action == MouseAction::DoubleClick && button == Qt::LeftButton) {
-                dragging_ = false;
+                drag_.end();
                 loader_->mnuLoad_Click();
             } else if (action == MouseAction::Click) {
                 Form_Click();
@@ -216,14 +216,12 @@ void frmMain::Form_Click()
 void frmMain::dragWindow(MouseAction action, Qt::MouseButton button)
 {
     // The window has no title bar: a press and drag on its background moves it.
-    if (action == MouseAction::Press && button == Qt::LeftButton) {
-        dragging_ = true;
-        dragOffset_ = lastGlobalPos() - frameGeometry().topLeft();
-    } else if (action == MouseAction::Release) {
-        dragging_ = false;
-    } else if (action == MouseAction::Move && dragging_) {
-        move(lastGlobalPos() - dragOffset_);
-    }
+    if (action == MouseAction::Press && button == Qt::LeftButton)
+        drag_.press(lastGlobalPos());
+    else if (action == MouseAction::Release)
+        drag_.end();
+    else if (action == MouseAction::Move)
+        drag_.moveTo(lastGlobalPos());
 }
 
 void frmMain::AlwaysOnTop(bool Top)
