@@ -20,6 +20,17 @@ for script in tests/e2e/run_e2e.sh tests/e2e/dialogs.sh tests/e2e/full_match.sh;
         "$script" build-test
     fi
 done
+# Moving the window with and without a window manager, a Wayland desktop (weston, with
+# XWayland and without), and high-DPI screens.
+echo "== tests/e2e/drag.sh"
+tests/e2e/drag.sh build-test
+E2E_WM=none tests/e2e/drag.sh build-test
+echo "== tests/e2e/wayland.sh"
+tests/e2e/wayland.sh build-test
+for scale in 2 1.5; do
+    echo "== tests/e2e/run_e2e.sh at QT_SCALE_FACTOR=$scale"
+    E2E_SCALE=$scale tests/e2e/run_e2e.sh build-test
+done
 
 if [[ -x scripts/fuzz.sh ]]; then
     scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -4,6 +4,7 @@
 #include "board/IconSamples.h"
 #include "board/MapLoader.h"
 #include "platform/AlwaysOnTop.h"
+#include "platform/PlatformChoice.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
 #include "settings/Appearance.h"
@@ -231,8 +232,9 @@ void frmMain::AlwaysOnTop(bool Top)
 
 QPoint frmMain::positionTwips() const
 {
-    // Twips given to the window read back exactly while it has not been moved since.
-    if (pos() == placedPixels_)
+    // Twips given to the window read back exactly while it has not been moved since. Where the
+    // window never learns its place (Wayland), the stored one is kept for the next start.
+    if (pos() == placedPixels_ || !platform::windowPositionsKnown())
         return placedTwips_;
     return QPoint(platform::pixelsToTwips(pos().x()), platform::pixelsToTwips(pos().y()));
 }

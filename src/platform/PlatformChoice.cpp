@@ -1,6 +1,7 @@
 #include "platform/PlatformChoice.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -72,6 +73,11 @@ bool xDisplayReachable()
     const bool reached = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return reached;
+}
+
+bool windowPositionsKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void choosePlatform(int& argc, char**& argv)

@@ -24,4 +24,8 @@ bool waylandDisplayReachable();
 // Whether the X server DISPLAY names accepts a connection.
 bool xDisplayReachable();
 
+// Whether a window learns where it is on the screen. A Wayland compositor places windows
+// itself and never tells a client where they are.
+bool windowPositionsKnown();
+
 } // namespace platform

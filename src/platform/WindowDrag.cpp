@@ -19,17 +19,16 @@ void WindowDrag::moveTo(const QPoint& globalPos)
 {
     if (!pressed_)
         return;
+    // The window keeps to the pointer; the window system's move goes on from there.
+    window_.move(globalPos - offset_);
     if (!systemMoveAsked_ &&
         (globalPos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
         // Asked once per press: the window system takes the pointer until the button goes up.
         systemMoveAsked_ = true;
         QWindow* native = window_.windowHandle();
-        if (native && native->startSystemMove()) {
+        if (native && native->startSystemMove())
             pressed_ = false;
-            return;
-        }
     }
-    window_.move(globalPos - offset_);
 }
 
 } // namespace platform
