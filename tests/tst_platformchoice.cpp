@@ -136,8 +136,11 @@ void TestPlatformChoice::initTestCase()
     if (xvfb.isEmpty())
         QFAIL("Xvfb is missing (scripts/setup.sh --test installs it)");
     // -displayfd 1: Xvfb takes a free display and writes its number to standard output.
-    xServer_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // -noreset: by default it starts afresh when its last client leaves, refusing connections
+    // for that moment, and every check here is such a last client.
+    xServer_.start(xvfb,
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QVERIFY(xServer_.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(xServer_.canReadLine(), 10000);
     xDisplay_ = ':' + xServer_.readLine().trimmed();
