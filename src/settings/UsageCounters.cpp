@@ -13,8 +13,10 @@ namespace usagecounters
 namespace
 {
 
-// A copy holds the lock for one read and one replacement of a small file.
-constexpr int LockWaitMs = 3000;
+// A copy holds the lock for one read and one synced replacement of a small file, which a busy
+// disk can stretch to seconds. A lock whose holder has died is taken over at once, so the wait
+// is only ever for a copy that is still working.
+constexpr int LockWaitMs = 10000;
 
 std::int16_t clampedCount(double number)
 {
