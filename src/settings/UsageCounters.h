@@ -16,7 +16,7 @@ namespace usagecounters
 {
 
 // Held while a copy reads and replaces the settings file, so that no other copy's update
-// falls between its read and its write. Waits for another copy a few seconds at most, then
+// falls between its read and its write. Waits for another copy ten seconds at most, then
 // goes on without the lock rather than lose the write; where no lock can be made (a folder
 // that cannot be written) it goes on at once.
 class SettingsLock
