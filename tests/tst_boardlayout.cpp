@@ -177,6 +177,12 @@ void TestBoardLayout::nameAndIcon_data()
         << QByteArray("A    B ICO_RA : 5") << 480 << 720 << 620;
     QTest::newRow("run of six blanks before the token")
         << QByteArray("A      B ICO_RA : 5") << 240 << 960 << 380;
+    // The map-file guide's examples, written in the " : " form it recommends: the blank
+    // before the colon counts.
+    QTest::newRow("guide: eight characters fit")
+        << QByteArray("ICO_YA YA up : 25") << 240 << 960 << 260;
+    QTest::newRow("guide: eleven characters start left of the window")
+        << QByteArray("ICO_YA YA upper : 25") << -120 << 1320 << -100;
     // More than ten characters after collapsing: the name starts left of the window edge.
     QTest::newRow("long name is cut off on the left")
         << QByteArray("ICO_RL Rocket Launcher : 5") << -960 << 2160 << -940;
