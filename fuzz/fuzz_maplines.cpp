@@ -1,8 +1,8 @@
 // libFuzzer entry point for map files. Any bytes cut into lines must give back exactly those
-// bytes, line ends aside. Loaded into a real main window, they must either build a board whose
-// counters, rows and height agree, or end in the one load message with the window left at its
-// reset size; never a crash or a hang. A board that loaded is then played for a few seconds of
-// a match, so odd respawn texts reach the countdown too.
+// bytes, line ends (CR, CR LF, LF) aside. Loaded into a real main window, they must either build a
+// board whose counters, rows and height agree, or end in the one load message with the window left
+// at its reset size; never a crash or a hang. A board that loaded is then played for a few seconds
+// of a match, so odd respawn texts reach the countdown too.
 #include "board/MapFileLines.h"
 #include "board/MapLoader.h"
 #include "board/frmMain.h"
@@ -72,14 +72,15 @@ void checkLines(QByteArrayView data)
     QByteArray line;
     qsizetype pos = 0;
     while (lines.next(line)) {
-        check(!line.contains('\r'));
+        check(!line.contains('\r') && !line.contains('\n'));
         check(pos + line.size() <= data.size());
         check(data.sliced(pos, line.size()) == line);
         pos += line.size();
         if (pos < data.size()) {
-            check(data[pos] == '\r');
+            check(data[pos] == '\r' || data[pos] == '\n');
+            const bool cr = data[pos] == '\r';
             ++pos;
-            if (pos < data.size() && data[pos] == '\n')
+            if (cr && pos < data.size() && data[pos] == '\n')
                 ++pos;
         }
     }

@@ -24,6 +24,7 @@ build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target bench_scheduler bench_startup bench_barewindow \
     bench_cpu bench_bareclock bench_load >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_largestmap >/dev/null
 
 logs="$build/bench-logs"
 rm -rf "$logs"
@@ -59,6 +60,7 @@ if command -v xvfb-run >/dev/null; then
 fi
 run cpu env QT_QPA_PLATFORM=offscreen "$bin/bench_cpu" --seconds "$seconds"
 run load env QT_QPA_PLATFORM=offscreen "$bin/bench_load"
+run largestmap env QT_QPA_PLATFORM=offscreen "$bin/bench_largestmap"
 
 table="$build/bench-results.md"
 {

@@ -22,6 +22,7 @@ e2e_scripts=(
     tests/e2e/full_disk.sh
     tests/e2e/signals.sh
     tests/e2e/hotkeys.sh
+    tests/e2e/bad_files.sh
 )
 for script in "${e2e_scripts[@]}"; do
     if [[ -x "$script" ]]; then

@@ -137,13 +137,10 @@ private slots:
 
     void versionText()
     {
-        const auto v = platform::programVersion();
+        // The version the project is built as, which the build hands to this test as the
+        // text it declares: no blanks, no leading zeros.
         auto box = makeBox();
-        QCOMPARE(box->lblVersion().text(),
-                 QStringLiteral("Version %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));
-        // The project is at 1.0.0; the text has no blanks and no leading zeros.
-        if (v.major == 1 && v.minor == 0 && v.revision == 0)
-            QCOMPARE(box->lblVersion().text(), QStringLiteral("Version 1.0.0"));
+        QCOMPARE(box->lblVersion().text(), QStringLiteral("Version " TAVIK_PROJECT_VERSION));
     }
 
     void descriptionText()

@@ -1,4 +1,5 @@
 #include "support/TestFixture.h"
+#include "timing/MatchTimer.h"
 
 #include <QFile>
 #include <QTest>
@@ -222,13 +223,19 @@ void TestAppearance::pausedColourIsBlackAfterEveryStart()
     QCOMPARE(f.window().lblMatchTimer().foreColor(), 0.0);
     QCOMPARE(f.window().lblMatchStatus().foreColor(), 0.0);
 
+    // Chosen in the options during the run: the next start is black again all the same.
     f.vars().PausedMatchTimerColor = 0x00FF00;
     f.window().close();
     QFile written(f.settingsPath());
     QVERIFY(written.open(QIODevice::ReadOnly));
-    const QByteArray text = written.readAll();
-    QVERIFY(text.contains("MatchTimerColor="));
-    QVERIFY(!text.contains("PausedMatchTimerColor=65280"));
+    QVERIFY(!written.readAll().contains("PausedMatchTimerColor=65280"));
+    frmMain next(f.clock, f.dialogs);
+    next.setEndProgram([] {});
+    next.matchTimer().StartStopGlobalTimer();
+    next.matchTimer().StartStopGlobalTimer();
+    QCOMPARE(next.lblMatchStatus().text(), QStringLiteral("Paused"));
+    QCOMPARE(next.lblMatchTimer().foreColor(), 0.0);
+    QCOMPARE(next.lblMatchStatus().foreColor(), 0.0);
 }
 
 QTEST_MAIN(TestAppearance)

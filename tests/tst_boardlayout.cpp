@@ -1,10 +1,12 @@
 #include "board/BoardLayout.h"
+#include "board/MapLoader.h"
 #include "platform/Twips.h"
 #include "support/TestFixture.h"
 #include "timing/TunePanel.h"
 
 #include <QPushButton>
 #include <QTest>
+#include <climits>
 
 namespace
 {
@@ -38,6 +40,8 @@ private slots:
     void nameAndIcon_data();
     void nameAndIcon();
     void rowTips();
+    void longestAcceptedName();
+    void nameTooLongForTwipsSaturates();
     void categoryKeepsItsLetters();
     void widthFollowsNextRespawnColumn_data();
     void widthFollowsNextRespawnColumn();
@@ -173,6 +177,12 @@ void TestBoardLayout::nameAndIcon_data()
         << QByteArray("A    B ICO_RA : 5") << 480 << 720 << 620;
     QTest::newRow("run of six blanks before the token")
         << QByteArray("A      B ICO_RA : 5") << 240 << 960 << 380;
+    // The map-file guide's examples, written in the " : " form it recommends: the blank
+    // before the colon counts.
+    QTest::newRow("guide: eight characters fit")
+        << QByteArray("ICO_YA YA up : 25") << 240 << 960 << 260;
+    QTest::newRow("guide: eleven characters start left of the window")
+        << QByteArray("ICO_YA YA upper : 25") << -120 << 1320 << -100;
     // More than ten characters after collapsing: the name starts left of the window edge.
     QTest::newRow("long name is cut off on the left")
         << QByteArray("ICO_RL Rocket Launcher : 5") << -960 << 2160 << -940;
@@ -206,6 +216,53 @@ void TestBoardLayout::rowTips()
     QCOMPARE(r.lblItem->toolTip(), tip);
     QCOMPARE(r.lblTimer->toolTip(), tip);
     QCOMPARE(r.lblTimerGlobal->toolTip(), QStringLiteral("Next respawn time"));
+}
+
+void TestBoardLayout::longestAcceptedName()
+{
+    // A map file of the largest size read, all of it one item line. Its name is in Latin-1
+    // (not UTF-8) and every "\xdf" turns into "SS" in capitals, so the caption has nearly
+    // twice as many characters as the file has bytes: the most any accepted file can give.
+    const QByteArray head = "ICO_RA ";
+    const QByteArray tail = " : 25";
+    const qsizetype letters = MapLoader::MaxMapFileBytes - head.size() - tail.size();
+    MainWindowFixture f;
+    f.loadMap(head + QByteArray(letters, '\xdf') + tail);
+    QCOMPARE(f.messageCount(), 0);
+    QCOMPARE(f.vars().ItemCount, 1);
+    const ItemRow& r = f.row(1);
+    // Icon, blank, the name and the blank before the colon, 120 twips each.
+    const qint64 width = 120 * (1 + 1 + 2 * qint64(letters) + 1);
+    QVERIFY(width < INT_MAX);
+    QCOMPARE(qint64(r.lblItem->width()), width);
+    QCOMPARE(r.lblItem->left() + r.lblItem->width(), 1200);
+    QCOMPARE(r.ico->left(), r.lblItem->left() - 100 + 120);
+    // Only the end of such a name can be seen: the label keeps that end, so its row paints
+    // as fast as any other.
+    QVERIFY(r.lblItem->text().size() <= 1001);
+    QVERIFY(r.lblItem->text().endsWith(QStringLiteral("SSSS ")));
+    // The tip shows the beginning, shortened, and the respawn time whole.
+    const QString tip = r.lblFond->toolTip();
+    QVERIFY(tip.size() <= 1100);
+    QVERIFY2(tip.startsWith(QStringLiteral("RA SSSS")), qPrintable(tip.left(20)));
+    QVERIFY2(tip.endsWith(QStringLiteral("\u2026 :  25 seconds respawn")),
+             qPrintable(tip.right(40)));
+    QCOMPARE(r.lblItem->toolTip(), tip);
+}
+
+void TestBoardLayout::nameTooLongForTwipsSaturates()
+{
+    // No map file this large is read, but lines reach the row builder from other places
+    // too: 120 twips for each of 18 million characters is more than an int holds.
+    MainWindowFixture f;
+    f.window().loader().FormInit();
+    const QByteArray line = "ICO_RA " + QByteArray(18'000'000, 'A') + " : 25";
+    f.window().loader().loadLines(line);
+    QCOMPARE(f.messageCount(), 0);
+    const ItemRow& r = f.row(1);
+    QCOMPARE(r.lblItem->width(), INT_MAX);
+    QCOMPARE(r.lblItem->left() + r.lblItem->width(), 1200);
+    QVERIFY(r.ico->left() < r.lblItem->left() + 120);
 }
 
 void TestBoardLayout::categoryKeepsItsLetters()

@@ -38,6 +38,8 @@ class TestCountdown : public QObject
     Q_OBJECT
 private slots:
     void thirtySecondItem();
+    void respawnOfZeroOrLess_data();
+    void respawnOfZeroOrLess();
     void lastSeconds_data();
     void lastSeconds();
     void nextRespawnText_data();
@@ -96,6 +98,58 @@ void TestCountdown::thirtySecondItem()
     QVERIFY(r.lblTimer->isVisible());
     f.advance(333);
     QVERIFY(!r.lblTimer->isVisible());
+}
+
+void TestCountdown::respawnOfZeroOrLess_data()
+{
+    QTest::addColumn<QByteArray>("respawn");
+    QTest::addColumn<QString>("started");     // the countdown right after the start
+    QTest::addColumn<QString>("nextRespawn"); // with the clock counting down from 20:00
+    QTest::addColumn<QString>("firstTick");
+    // Counting from a time already at or below zero never meets zero on the way down: the
+    // first tick must end it, or the row would count below zero for good.
+    QTest::newRow("0 seconds") << QByteArray("0") << "00:00"
+                               << "20:00"
+                               << "-1:-1";
+    // "-1:-5" reads back as -65 seconds, so the tick writes one less than that.
+    QTest::newRow("-5 seconds") << QByteArray("-5") << "-1:-5"
+                                << "20:05"
+                                << "-2:-6";
+}
+
+void TestCountdown::respawnOfZeroOrLess()
+{
+    QFETCH(QByteArray, respawn);
+    QFETCH(QString, started);
+    QFETCH(QString, nextRespawn);
+    QFETCH(QString, firstTick);
+    MainWindowFixture f;
+    f.loadMap("Rail : " + respawn);
+    ItemRow& r = f.row(1);
+    f.startMatch();
+    f.click(*r.lblItem);
+    QCOMPARE(stateOf(r), State::Counting);
+    QCOMPARE(r.lblTimer->text(), started);
+    QCOMPARE(r.lblTimerGlobal->text(), nextRespawn);
+
+    f.advance(1000);
+    QCOMPARE(r.lblTimer->text(), firstTick);
+    QCOMPARE(stateOf(r), State::Flashing);
+    QCOMPARE(r.lblTimerGlobal->text(), QString());
+    // Below the last seconds, as every ending countdown is.
+    QCOMPARE(r.lblTimer->foreColor(), LastSecondsTimerColor);
+    f.advance(2000);
+    QCOMPARE(r.lblTimer->text(), firstTick);
+    QCOMPARE(stateOf(r), State::Flashing);
+
+    // Twelve flash steps after the end the row is idle and can be started again.
+    f.advance(12 * 333 - 2000);
+    QCOMPARE(stateOf(r), State::Idle);
+    QCOMPARE(r.lblTimer->text(), Zero);
+    QVERIFY(r.lblTimer->isVisible());
+    f.click(*r.lblItem);
+    QCOMPARE(stateOf(r), State::Counting);
+    QCOMPARE(f.vars().TimedItemCount, 2);
 }
 
 void TestCountdown::lastSeconds_data()

@@ -2,7 +2,9 @@
 #include "support/TestFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
+#include <sys/stat.h>
 
 using platform::ChosenFile;
 using platform::MsgButtons;
@@ -26,8 +28,10 @@ class TestMapLoader : public QObject
     Q_OBJECT
 private slots:
     void errorBox();
-    void lineFeedsAloneMakeOneLine_data();
-    void lineFeedsAloneMakeOneLine();
+    void lineEnds_data();
+    void lineEnds();
+    void lineNumbersCountEveryLineEnd_data();
+    void lineNumbersCountEveryLineEnd();
     void badLine_data();
     void badLine();
     void halfBuiltRowLeavesNothing();
@@ -41,6 +45,11 @@ private slots:
     void cancelKeepsMapAndTimers();
     void unopenableFile_data();
     void unopenableFile();
+    void notARegularFile_data();
+    void notARegularFile();
+    void tooLargeFile_data();
+    void tooLargeFile();
+    void fileAtTheLimitLoads();
     void lineCounterLimit_data();
     void lineCounterLimit();
     void fileDialogQuestion();
@@ -69,38 +78,52 @@ void TestMapLoader::errorBox()
     QCOMPARE(f.vars().CategoryCount, 1);
 }
 
-void TestMapLoader::lineFeedsAloneMakeOneLine_data()
+void TestMapLoader::lineEnds_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("headers");
-    QTest::addColumn<QString>("header1");
-    QTest::addColumn<int>("failedLine"); // 0: no error
-    QTest::newRow("begins with #: all of it a comment")
-        << QByteArray("#comment\nRail : 5\nQuad : 120") << 0 << QString() << 0;
-    QTest::newRow("begins with a colon: one header holding the rest")
-        << QByteArray(":Weapons\nRail : 5") << 1 << QStringLiteral("Weapons\nRail : 5") << 0;
-    QTest::newRow("begins with an item: its respawn part runs on past the next colon")
-        << QByteArray("Rail : 5\nQuad : 120") << 0 << QString() << 1;
+    // Every editor's line end gives the same board: a comment, a header and two rows.
+    QTest::newRow("CR LF") << QByteArray("#notes\r\n:Weapons\r\nRail : 5\r\nQuad : 120\r\n");
+    // What every editor on this platform writes; read as one line, the leading "#" made the
+    // whole file a comment and an empty board passed for a loaded map.
+    QTest::newRow("LF alone") << QByteArray("#notes\n:Weapons\nRail : 5\nQuad : 120\n");
+    QTest::newRow("CR alone") << QByteArray("#notes\r:Weapons\rRail : 5\rQuad : 120");
+    QTest::newRow("mixed in one file") << QByteArray("#notes\n:Weapons\r\nRail : 5\rQuad : 120");
 }
 
-void TestMapLoader::lineFeedsAloneMakeOneLine()
+void TestMapLoader::lineEnds()
 {
     QFETCH(QByteArray, content);
-    QFETCH(int, headers);
-    QFETCH(QString, header1);
-    QFETCH(int, failedLine);
     MainWindowFixture f;
     f.loadMap(content);
-    QCOMPARE(f.vars().ItemCount, 0);
-    QCOMPARE(f.vars().CategoryCount, headers);
-    if (headers > 0)
-        QCOMPARE(f.window().board().header(1).lblCat->text(), header1);
-    if (failedLine == 0) {
-        QCOMPARE(f.messageCount(), 0);
-    } else {
-        QCOMPARE(f.messageCount(), 1);
-        QCOMPARE(f.lastMessage()->text, loadError(failedLine, QString::fromLatin1(content)));
-    }
+    QCOMPARE(f.messageCount(), 0);
+    QCOMPARE(f.vars().CategoryCount, 1);
+    QCOMPARE(f.window().board().header(1).lblCat->text(), QStringLiteral("Weapons"));
+    QCOMPARE(f.vars().ItemCount, 2);
+    QCOMPARE(f.row(1).lblItem->text(), QStringLiteral("RAIL "));
+    QCOMPARE(f.row(2).RespawnSeconds, QStringLiteral(" 120"));
+    QCOMPARE(f.window().sizeTwips(), QSize(2050, 600 + 400 + 2 * 350 + 500));
+}
+
+void TestMapLoader::lineNumbersCountEveryLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("line");
+    // CR LF is one line end; LF CR is two, with an empty line between them.
+    QTest::newRow("LF alone") << QByteArray("Rail : 5\n\n#c\nbad\nQuad : 1") << 4;
+    QTest::newRow("CR LF") << QByteArray("Rail : 5\r\n\r\n#c\r\nbad") << 4;
+    QTest::newRow("LF CR") << QByteArray("Rail : 5\n\r#c\n\rbad") << 5;
+}
+
+void TestMapLoader::lineNumbersCountEveryLineEnd()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, line);
+    MainWindowFixture f;
+    f.loadMap(content);
+    QCOMPARE(f.messageCount(), 1);
+    // The text shown is the line alone, without a line end of its own.
+    QCOMPARE(f.lastMessage()->text, loadError(line, QStringLiteral("bad")));
+    QCOMPARE(f.vars().ItemCount, 1);
 }
 
 void TestMapLoader::badLine_data()
@@ -300,6 +323,121 @@ void TestMapLoader::unopenableFile()
     QVERIFY(f.row(1).timerItem->isRunning());
 }
 
+namespace
+{
+// A map loaded and a match going, which a refused file must leave running.
+void loadAndStart(MainWindowFixture& f)
+{
+    f.loadMap("Rail : 30", QStringLiteral("dm6.txt"));
+    f.startMatch();
+    f.click(*f.row(1).lblItem);
+}
+
+void chooseFile(MainWindowFixture& f, const QString& path)
+{
+    f.dialogs.fileAnswers.push_back(ChosenFile{path, QFileInfo(path).fileName()});
+    f.window().loader().mnuLoad_Click();
+}
+
+void expectOldBoardRunning(MainWindowFixture& f)
+{
+    QCOMPARE(f.vars().ItemCount, 1);
+    QVERIFY(f.window().timerMatch().isRunning());
+    QVERIFY(f.row(1).timerItem->isRunning());
+    f.advance(1000);
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:29"));
+}
+} // namespace
+
+void TestMapLoader::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    // A pipe has no end until a writer closes it, and no writer comes: reading it would
+    // wait for good, with the close request never handled.
+    QTest::newRow("a pipe") << "pipe";
+    // A device that never ends: reading it to its end filled the memory.
+    QTest::newRow("a link to /dev/zero") << "zero";
+    QTest::newRow("a link to /dev/null") << "null";
+}
+
+void TestMapLoader::notARegularFile()
+{
+    QFETCH(QString, kind);
+    MainWindowFixture f;
+    const QString path = f.folder() + QStringLiteral("/x.txt");
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/") + kind, path));
+    loadAndStart(f);
+    chooseFile(f, path);
+    QCOMPARE(f.messageCount(), 1);
+    const auto* box = f.lastMessage();
+    QCOMPARE(box->title, QStringLiteral("WTF ?!"));
+    QCOMPARE(box->icon, MsgIcon::Critical);
+    QCOMPARE(box->buttons, MsgButtons::OK);
+    QCOMPARE(box->text, QDir::toNativeSeparators(path) +
+                            QStringLiteral(" is not a regular file (it is a pipe, a device or a "
+                                           "socket), so it cannot be a map file. It was not "
+                                           "read."));
+    // As for a file that cannot be opened: the name shows, the old board goes on.
+    QCOMPARE(f.window().lblMapName(1).text(), QStringLiteral("x"));
+    expectOldBoardRunning(f);
+}
+
+void TestMapLoader::tooLargeFile_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("one byte over the limit") << MapLoader::MaxMapFileBytes + 1;
+    // One line of 200 MB froze the window for over a minute; it is refused before a byte
+    // of it is read.
+    QTest::newRow("200 MB") << qint64(200) * 1024 * 1024;
+}
+
+void TestMapLoader::tooLargeFile()
+{
+    QFETCH(qint64, size);
+    MainWindowFixture f;
+    // A "%2" in the name must not take the place of a number in the message.
+    const QString path = f.folder() + QStringLiteral("/big %2.txt");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Rail : 5\r\n");
+        QVERIFY(file.resize(size)); // the rest is a hole of zero bytes, quick to make
+    }
+    loadAndStart(f);
+    chooseFile(f, path);
+    QCOMPARE(f.messageCount(), 1);
+    const auto* box = f.lastMessage();
+    QCOMPARE(box->title, QStringLiteral("WTF ?!"));
+    QCOMPARE(box->icon, MsgIcon::Critical);
+    QCOMPARE(box->text, QDir::toNativeSeparators(path) +
+                            QStringLiteral(" is too large for a map "
+                                           "file: it holds ") +
+                            QString::number(size) +
+                            QStringLiteral(" bytes, and a map file holds at most 4194304 bytes "
+                                           "(4 MiB). It was not read."));
+    QCOMPARE(f.window().lblMapName(1).text(), QStringLiteral("big %2"));
+    expectOldBoardRunning(f);
+}
+
+void TestMapLoader::fileAtTheLimitLoads()
+{
+    // The largest board there can be, 32767 rows, with names of over a hundred characters
+    // (the last one longer still), fills the limit to its last byte and loads.
+    const auto row = [](int nameLength) {
+        return "ICO_RA " + QByteArray(nameLength, 'A') + " : 25\r\n";
+    };
+    QByteArray content = row(114).repeated(32766);
+    content += row(int(MapLoader::MaxMapFileBytes - content.size()) - 14);
+    QCOMPARE(content.size(), MapLoader::MaxMapFileBytes);
+    MainWindowFixture f;
+    f.loadMap(content);
+    QCOMPARE(f.messageCount(), 0);
+    QCOMPARE(f.vars().ItemCount, 32767);
+}
+
 void TestMapLoader::lineCounterLimit_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -310,9 +448,16 @@ void TestMapLoader::lineCounterLimit_data()
     QTest::newRow("32767 lines with a final line end") << comments + "Rail : 5\r\n"
                                                        << 1 << QString();
     // The 16-bit counter cannot count line 32768: the load fails naming the last line it
-    // could count, with the text of the one it could not.
+    // could count, with the text of the one it could not. The number is kept as users have
+    // seen it, whatever the file's line ends.
     QTest::newRow("32768 lines") << comments + "Rail : 5\r\nQuad : 120" << 1
                                  << loadError(32767, QStringLiteral("Quad : 120"));
+    QTest::newRow("32768 lines ended by LF")
+        << QByteArray("#\n").repeated(32766) + "Rail : 5\nQuad : 120\n"
+        << 1 << loadError(32767, QStringLiteral("Quad : 120"));
+    QTest::newRow("32768 lines ended by CR")
+        << QByteArray("#\r").repeated(32766) + "Rail : 5\rQuad : 120" << 1
+        << loadError(32767, QStringLiteral("Quad : 120"));
 }
 
 void TestMapLoader::lineCounterLimit()

@@ -12,6 +12,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "support/TestFixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -230,6 +231,8 @@ private slots:
     void okWrites_data();
     void okWrites();
     void cancelReadsThenRedraws();
+    void cancelLeavesTheBoardAsItWas_data();
+    void cancelLeavesTheBoardAsItWas();
     void pendingEditIsCommitted_data();
     void pendingEditIsCommitted();
     void closeBoxSavesAndRestoresNothing();
@@ -656,15 +659,43 @@ void TestOptions::matchLength_data()
         << "abc" << ns << QStringList{"in", "Up"} << "1" << 1 << "abc" << QStringList{};
     QTest::newRow("a fraction survives Down")
         << "20.5" << ns << QStringList{"in", "Down"} << "19.5" << 4 << "20.5" << QStringList{};
-    QTest::newRow("a fraction survives Up")
-        << "20.5:00" << ns << QStringList{"in", "Up", "out"} << "21.5:00" << 7 << "21.5:00"
-        << QStringList{"setMatchTimerText(21.5:00)"};
-    // Only ":00" is removed on entering, and leaving appends it once more.
+    // Leaving with anything but whole minutes from 1 to 546 keeps the length in effect and
+    // shows it again; the clock is not touched.
+    QTest::newRow("a fraction is not whole minutes: kept")
+        << "20.5:00" << ns << QStringList{"in", "Up", "out"} << "20.5:00" << 7 << "20.5:00"
+        << QStringList{};
+    // Only ":00" is removed on entering.
     QTest::newRow("seconds are kept: 20:30")
         << "20:30" << ns << QStringList{"in"} << "20:30" << 5 << "20:30" << QStringList{};
-    QTest::newRow("20:30 leaves as 20:30:00")
-        << "20:30" << ns << QStringList{"in", "out"} << "20:30:00" << 8 << "20:30:00"
-        << QStringList{"setMatchTimerText(20:30:00)"};
+    QTest::newRow("20:30 left as it is stays 20:30")
+        << "20:30" << ns << QStringList{"in", "out"} << "20:30" << 5 << "20:30" << QStringList{};
+    // Typed as "abc", the length was stored as "abc:00" and the next match ended on its first
+    // tick showing "-1:-1".
+    QTest::newRow("letters typed: kept") << "20:00" << ns << QStringList{"in", "=abc", "out"}
+                                         << "20:00" << 5 << "20:00" << QStringList{};
+    QTest::newRow("nothing typed: kept") << "20:00" << ns << QStringList{"in", "=", "out"}
+                                         << "20:00" << 5 << "20:00" << QStringList{};
+    QTest::newRow("0 minutes: kept") << "20:00" << ns << QStringList{"in", "=0", "out"} << "20:00"
+                                     << 5 << "20:00" << QStringList{};
+    QTest::newRow("a negative length: kept") << "20:00" << ns << QStringList{"in", "=-5", "out"}
+                                             << "20:00" << 5 << "20:00" << QStringList{};
+    QTest::newRow("a number and letters: kept") << "20:00" << ns << QStringList{"in", "=15m", "out"}
+                                                << "20:00" << 5 << "20:00" << QStringList{};
+    QTest::newRow("minutes and seconds typed: kept")
+        << "20:00" << ns << QStringList{"in", "=15:30", "out"} << "20:00" << 5 << "20:00"
+        << QStringList{};
+    // 547 minutes are past the largest time value, 546:07.
+    QTest::newRow("547 minutes: kept") << "20:00" << ns << QStringList{"in", "=547", "out"}
+                                       << "20:00" << 5 << "20:00" << QStringList{};
+    QTest::newRow("546 minutes, the longest")
+        << "20:00" << ns << QStringList{"in", "=546", "out"} << "546:00" << 6 << "546:00"
+        << QStringList{"setMatchTimerText(546:00)"};
+    QTest::newRow("1 minute, the shortest")
+        << "20:00" << ns << QStringList{"in", "=1", "out"} << "1:00" << 4 << "1:00"
+        << QStringList{"setMatchTimerText(1:00)"};
+    QTest::newRow("kept while the match goes too")
+        << "20:00" << matchstate::Going << QStringList{"in", "=abc", "out"} << "20:00" << 5
+        << "20:00" << QStringList{};
     QTest::newRow("the leading number of 20:30 steps")
         << "20:30" << ns << QStringList{"in", "Up"} << "21" << 2 << "20:30" << QStringList{};
     QTest::newRow("a typed length becomes the duration")
@@ -901,7 +932,8 @@ void TestOptions::cancelReadsThenRedraws()
 {
     auto dialog = open();
     dialog->show();
-    // The respawn column switched on: Cancel restores it, but does not re-fit the width.
+    // The respawn column switched on: Cancel restores it and fits the width to it again,
+    // after the rows have been redrawn.
     dialog->optYes(8)->click();
     host_->calls.clear();
     host_->onRead = [](Vars& v, const QString&) {
@@ -909,13 +941,56 @@ void TestOptions::cancelReadsThenRedraws()
         v.ListColor = true;
     };
     dialog->cmdCancel()->click();
-    QStringList expected = QStringList{"ReadIniFile()"} + SixColorProcedures;
+    QStringList expected =
+        QStringList{"ReadIniFile()"} + SixColorProcedures + QStringList{"AjusteLargeur"};
     // ItemBackground gets the two-colour mode just read.
     expected[3] = QStringLiteral("ItemBackground(true)");
     QCOMPARE(host_->calls, expected);
-    QVERIFY(!host_->calls.contains(QStringLiteral("AjusteLargeur")));
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
+}
+
+void TestOptions::cancelLeavesTheBoardAsItWas_data()
+{
+    QTest::addColumn<bool>("stored"); // "Show items respawn time" in the settings file
+    QTest::addColumn<bool>("going");
+    // The window stayed 2530 wide with the column off, the idle rows showing it.
+    QTest::newRow("column off, switched on, cancelled") << false << false;
+    // The reverse cut the column off.
+    QTest::newRow("column on, switched off, cancelled") << true << false;
+    QTest::newRow("during a match, column off, switched on, cancelled") << false << true;
+    QTest::newRow("during a match, column on, switched off, cancelled") << true << true;
+}
+
+void TestOptions::cancelLeavesTheBoardAsItWas()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, going);
+    // The real main window, so what is checked is the board the coach looks at.
+    MainWindowFixture f(
+        MainWindowFixture::settingsWith("ShowItemsTimers", stored ? "True" : "False"));
+    f.loadMap("Rail : 30\r\nQuad : 120");
+    if (going) {
+        f.startMatch();
+        f.click(*f.row(1).lblItem);
+    }
+    const int width = f.window().sizeTwips().width();
+    QCOMPARE(width, stored ? 2530 : 2050);
+    {
+        frmOptions dialog(f.window(), &f.window());
+        dialog.show();
+        (stored ? dialog.optNo(8) : dialog.optYes(8))->click();
+        QVERIFY(f.window().sizeTwips().width() != width);
+        dialog.cmdCancel()->click();
+    }
+    QCOMPARE(f.vars().ShowItemsTimers, stored);
+    QCOMPARE(f.window().sizeTwips().width(), width);
+    QCOMPARE(f.window().lblMatchTimer().left(), stored ? 1800 : 1320);
+    QCOMPARE(f.row(2).lblFond->width(), stored ? 2180 : 1700);
+    // An idle row shows the column exactly when it is on, but never while a match goes.
+    QCOMPARE(f.row(2).lblTimerGlobal->isVisible(), stored && !going);
+    if (going && stored)
+        QVERIFY(f.row(1).lblTimerGlobal->isVisible());
 }
 
 void TestOptions::pendingEditIsCommitted_data()
@@ -928,7 +1003,8 @@ void TestOptions::pendingEditIsCommitted_data()
         << true << int(Qt::Key_Return) << QStringList{"setMatchTimerText(25:00)", "WriteIniFile()"};
     QTest::newRow("Esc in the match-length box")
         << true << int(Qt::Key_Escape)
-        << QStringList{"setMatchTimerText(25:00)", "ReadIniFile()"} + SixColorProcedures;
+        << QStringList{"setMatchTimerText(25:00)", "ReadIniFile()"} + SixColorProcedures +
+               QStringList{"AjusteLargeur"};
     QTest::newRow("Enter in the last-seconds box")
         << false << int(Qt::Key_Return) << QStringList{"WriteIniFile()"};
 }

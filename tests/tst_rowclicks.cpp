@@ -46,6 +46,8 @@ private slots:
     void flashLooksLikeLastSecondsUntilReset();
     void pauseDuringFlash();
     void endOfMatchBlinksEveryRowTwice();
+    void blinkCutShortLeavesTheRowShown_data();
+    void blinkCutShortLeavesTheRowShown();
 };
 
 void TestRowClicks::pressOnIdleRowDoesNothing()
@@ -280,6 +282,54 @@ void TestRowClicks::endOfMatchBlinksEveryRowTwice()
     QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("01:57"));
     f.advance(1000 - 40);
     QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("01:56"));
+}
+
+void TestRowClicks::blinkCutShortLeavesTheRowShown_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QString>("cut");
+    // Each stops or restarts the blink one step in, while the row is hidden; the row then
+    // stayed hidden until the next map load.
+    QTest::newRow("reset by a right click") << QByteArray("ICO_QUAD Quad : 120") << "reset";
+    QTest::newRow("reset, row without icon") << QByteArray("Rail : 30") << "reset";
+    // The match ends between two steps: the blink goes on with four more, from hidden.
+    QTest::newRow("end of the match") << QByteArray("ICO_QUAD Quad : 120") << "end";
+    QTest::newRow("end of the match, row without icon") << QByteArray("Rail : 30") << "end";
+}
+
+void TestRowClicks::blinkCutShortLeavesTheRowShown()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(QString, cut);
+    const bool hasIcon = map.startsWith("ICO_");
+    MainWindowFixture f;
+    f.loadMap(map);
+    ItemRow& r = f.row(1);
+    f.startMatch();
+    if (cut == QLatin1String("end")) {
+        f.window().setMatchTimerText(QStringLiteral("00:01"));
+        f.advance(985); // the match ends at 1000 ms, between the blink's steps
+    }
+    f.click(*r.lblTimer);
+    f.advance(10);
+    QVERIFY(!r.lblFond->isVisible());
+    QVERIFY(!r.lblItem->isVisible());
+
+    if (cut == QLatin1String("reset")) {
+        // The next-respawn label does not blink: it is what there is to click now.
+        QVERIFY(r.lblTimerGlobal->isVisible());
+        f.click(*r.lblTimerGlobal, Qt::RightButton);
+    } else {
+        f.advance(5);
+        QCOMPARE(f.window().lblMatchStatus().text(), QStringLiteral("Match Ended"));
+    }
+    f.advance(1000);
+    QVERIFY(!r.timerClick->isRunning());
+    QVERIFY(r.lblFond->isVisible());
+    QVERIFY(r.lblItem->isVisible());
+    QVERIFY(r.lblTimer->isVisible());
+    QCOMPARE(r.ico->isVisible(), hasIcon);
+    QCOMPARE(r.ClickCount, cut == QLatin1String("reset") ? 3 : 2);
 }
 
 QTEST_MAIN(TestRowClicks)

@@ -88,14 +88,16 @@ void TestStartup::placedAtStoredPosition_data()
     QTest::addColumn<QByteArray>("posX");
     QTest::addColumn<QByteArray>("posY");
     QTest::addColumn<QPoint>("twips");
-    QTest::newRow("whole twips") << QByteArray("1500") << QByteArray("3000") << QPoint(1500, 3000);
+    QTest::addColumn<QPoint>("pixels"); // where the window is on the screen, 15 twips each
+    QTest::newRow("whole twips") << QByteArray("1500") << QByteArray("3000") << QPoint(1500, 3000)
+                                 << QPoint(100, 200);
     // Halves round to the even neighbour.
-    QTest::newRow("fractions") << QByteArray("1500.5") << QByteArray("1501.5")
-                               << QPoint(1500, 1502);
+    QTest::newRow("fractions") << QByteArray("1500.5") << QByteArray("1501.5") << QPoint(1500, 1502)
+                               << QPoint(100, 100);
     QTest::newRow("leading number of the text")
-        << QByteArray("45px") << QByteArray(" 60") << QPoint(45, 60);
+        << QByteArray("45px") << QByteArray(" 60") << QPoint(45, 60) << QPoint(3, 4);
     QTest::newRow("not a number: top left corner")
-        << QByteArray("left") << QByteArray("") << QPoint(0, 0);
+        << QByteArray("left") << QByteArray("") << QPoint(0, 0) << QPoint(0, 0);
 }
 
 void TestStartup::placedAtStoredPosition()
@@ -103,11 +105,15 @@ void TestStartup::placedAtStoredPosition()
     QFETCH(QByteArray, posX);
     QFETCH(QByteArray, posY);
     QFETCH(QPoint, twips);
+    QFETCH(QPoint, pixels);
     MainWindowFixture f(MainWindowFixture::settingsWith(
         "PosY", posY, MainWindowFixture::settingsWith("PosX", posX)));
     QCOMPARE(f.vars().PosX, twips.x());
     QCOMPARE(f.vars().PosY, twips.y());
-    QCOMPARE(f.window().positionTwips(), twips);
+    f.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+    QCOMPARE(f.window().frameGeometry().topLeft(), pixels);
+    QCOMPARE(f.window().mapToGlobal(QPoint(0, 0)), pixels);
 }
 
 void TestStartup::windowAfterStartup()

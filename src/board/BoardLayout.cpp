@@ -9,11 +9,67 @@
 #include "timing/ItemCountdown.h"
 
 #include <QPushButton>
+#include <algorithm>
+#include <climits>
 
 namespace
 {
 
 constexpr int OffBoard = -10000; // templates lie outside the visible part of the window
+
+// A name ends at x = 1200 and the window begins at x = 0, so no more than the last few dozen
+// characters of a caption can ever be seen. A longer caption is shown by its end alone, so
+// painting its row costs what painting a short name costs.
+constexpr qsizetype ShownCaptionCharacters = 1000;
+// A tooltip is one line that no screen shows more than a few hundred characters of: a longer
+// name is shortened in the tip after its first characters.
+constexpr qsizetype TipNameCharacters = 1000;
+
+// 120 twips a character. Names are bounded by the largest map file, but the sum is taken
+// wide and kept within int, so no length can turn a position around.
+int clampedTwips(qint64 twips)
+{
+    return int(std::clamp<qint64>(twips, INT_MIN, INT_MAX));
+}
+
+int widthOfCharacters(qsizetype characters)
+{
+    return clampedTwips(120 * qint64(characters));
+}
+
+// The number of characters left when every group of four blanks, taken from the left, has
+// been replaced by one blank.
+qsizetype collapsedLength(const QString& caption)
+{
+    static const QString FourBlanks = QStringLiteral("    ");
+    qsizetype groups = 0;
+    for (qsizetype at = caption.indexOf(FourBlanks); at >= 0;
+         at = caption.indexOf(FourBlanks, at + 4))
+        ++groups;
+    return caption.size() - 3 * groups;
+}
+
+QString shownCaption(const QString& caption)
+{
+    if (caption.size() <= ShownCaptionCharacters)
+        return caption;
+    qsizetype from = caption.size() - ShownCaptionCharacters;
+    if (caption.at(from).isLowSurrogate())
+        --from; // never half a character
+    return caption.mid(from);
+}
+
+ItemLine withShortTipName(const ItemLine& item)
+{
+    if (item.tipName.size() <= TipNameCharacters)
+        return item;
+    ItemLine shortened = item;
+    qsizetype keep = TipNameCharacters;
+    if (item.tipName.at(keep - 1).isHighSurrogate())
+        --keep;
+    shortened.tipName = item.tipName.left(keep) + QChar(0x2026); // an ellipsis
+    return shortened;
+}
 
 void copyLabel(platform::Label& to, const platform::Label& from)
 {
@@ -115,7 +171,7 @@ bool BoardLayout::AddItem(const QString& line)
     row->timerClick->setInterval(tpl.timerClick->interval());
     copyLabel(*row->lblTimerGlobal, *tpl.lblTimerGlobal);
 
-    const auto tip = RowTip(*item);
+    const auto tip = RowTip(withShortTipName(*item));
     if (!tip) {
         // Not a number of seconds: the row is taken back at once, so it can never be started.
         v.ItemCount = static_cast<std::int16_t>(v.ItemCount - 1);
@@ -129,21 +185,19 @@ bool BoardLayout::AddItem(const QString& line)
     r.lblFond->sendToBack();
     r.lblFond->setToolTip(*tip);
 
-    QString collapsed = item->caption;
-    collapsed.replace(QStringLiteral("    "), QStringLiteral(" "));
-    const int nameWidth = 120 * int(collapsed.size());
+    const int nameWidth = widthOfCharacters(collapsedLength(item->caption));
     r.lblItem->setVisible(true);
-    r.lblItem->setText(item->caption);
+    r.lblItem->setText(shownCaption(item->caption));
     r.lblItem->setGeometry(1200 - nameWidth, v.NextTop + 50, nameWidth, 255);
     r.lblItem->setToolTip(*tip);
 
     if (item->icon) {
         r.ico->setVisible(true);
         r.ico->setPicture(p_.icoSample[std::size_t(*item->icon)]);
-        int iconLeft = r.lblItem->left() - 100;
+        qint64 iconLeft = qint64(r.lblItem->left()) - 100;
         if (item->caption != QStringLiteral("    "))
-            iconLeft += 120 * int(item->caption.indexOf(QStringLiteral("    ")) + 1);
-        r.ico->setGeometry(iconLeft, v.NextTop + 15, 300, 300);
+            iconLeft += 120 * (qint64(item->caption.indexOf(QStringLiteral("    "))) + 1);
+        r.ico->setGeometry(clampedTwips(iconLeft), v.NextTop + 15, 300, 300);
         r.ico->setToolTip(*tip);
     }
 

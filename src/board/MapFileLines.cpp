@@ -1,18 +1,21 @@
 #include "board/MapFileLines.h"
 
+#include <algorithm>
+
 bool MapFileLines::next(QByteArray& line)
 {
     if (pos_ >= data_.size())
         return false;
-    const qsizetype cr = data_.indexOf('\r', pos_);
-    if (cr < 0) {
-        line = data_.sliced(pos_).toByteArray();
-        pos_ = data_.size();
+    const char* const begin = data_.data() + pos_;
+    const char* const end = data_.data() + data_.size();
+    const char* const lineEnd =
+        std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+    line = QByteArray(begin, lineEnd - begin);
+    pos_ += lineEnd - begin;
+    if (lineEnd == end)
         return true;
-    }
-    line = data_.sliced(pos_, cr - pos_).toByteArray();
-    pos_ = cr + 1;
-    if (pos_ < data_.size() && data_[pos_] == '\n')
+    ++pos_;
+    if (*lineEnd == '\r' && pos_ < data_.size() && data_[pos_] == '\n')
         ++pos_;
     return true;
 }

@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-// Cuts the bytes of a map file into lines: a line ends at a carriage return, which may be
-// followed by a line feed; a line feed alone is a character of the line; the last line
-// needs no end. Reads lazily, so a huge file is never cut further than it is used.
+// Cuts the bytes of a map file into lines: a line ends at a carriage return, at a carriage
+// return followed by a line feed, or at a line feed alone, so files written on any platform
+// read alike and a line's text never holds either character; the last line needs no end.
+// Reads lazily, so a huge file is never cut further than it is used.
 class MapFileLines
 {
 public:

@@ -5,11 +5,12 @@
 #include "board/MapFileLines.h"
 #include "platform/ControlSurface.h"
 #include "platform/Dialogs.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsLocation.h"
 #include "platform/TextConversions.h"
 #include "settings/Appearance.h"
 
-#include <QFile>
+#include <QDir>
 #include <QStringDecoder>
 #include <optional>
 
@@ -46,19 +47,32 @@ void MapLoader::loadMapFile(const QString& path, const QString& title)
     if (title.isEmpty())
         return;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file of a map's size is read: a pipe would wait for a writer for good,
+    // a device or a huge file would fill the memory, before the coach saw any message.
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const platform::FileContent file = platform::readRegularFile(path, MaxMapFileBytes);
+    switch (file.outcome) {
+    case platform::FileContent::Outcome::Read:
+        break;
+    case platform::FileContent::Outcome::NotRegular:
+        showRefusal(QStringLiteral("%1 is not a regular file (it is a pipe, a device or a "
+                                   "socket), so it cannot be a map file. It was not read.")
+                        .arg(shownPath));
+        return;
+    case platform::FileContent::Outcome::TooLarge:
+        // One arg() call: a "%2" in the path must stay as it is.
+        showRefusal(QStringLiteral("%1 is too large for a map file: it holds %2 bytes, and a "
+                                   "map file holds at most %3 bytes (%4 MiB). It was not read.")
+                        .arg(shownPath, QString::number(file.size),
+                             QString::number(MaxMapFileBytes),
+                             QString::number(MaxMapFileBytes / (1024 * 1024))));
+        return;
+    case platform::FileContent::Outcome::Failed:
         showLoadError(0, QString());
         return;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        showLoadError(0, QString());
-        return;
-    }
-    file.close();
     FormInit();
-    loadLines(data);
+    loadLines(file.data);
 }
 
 void MapLoader::loadLines(QByteArrayView data)
@@ -108,6 +122,12 @@ void MapLoader::showLoadError(int lineNumber, const QString& lineText)
             QStringLiteral("\r\nFailed while reading line ") + platform::numberText(lineNumber) +
             QStringLiteral(" :\r\n") + lineText,
         platform::MsgButtons::OK, platform::MsgIcon::Critical);
+}
+
+void MapLoader::showRefusal(const QString& text)
+{
+    p_.dialogs.messageBox(&p_.form, QStringLiteral("WTF ?!"), text, platform::MsgButtons::OK,
+                          platform::MsgIcon::Critical);
 }
 
 void MapLoader::FormInit()

@@ -510,9 +510,32 @@ void frmOptions::txtMatchDuration_KeyDown(int KeyCode)
     txtMatchDuration_->setCursorPosition(std::min<int>(4, txtMatchDuration_->text().size()));
 }
 
+namespace
+{
+// A match length the clock can count: whole minutes from 1 to 546, the largest whole number
+// of minutes a time value holds (546:07).
+bool isMatchMinutes(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 9)
+        return false;
+    for (const QChar c : trimmed)
+        if (c < u'0' || c > u'9')
+            return false;
+    const int minutes = trimmed.toInt();
+    return minutes >= 1 && minutes <= 546;
+}
+} // namespace
+
 void frmOptions::txtMatchDuration_LostFocus()
 {
     Vars& v = host_.vars();
+    // Anything else keeps the length in effect and shows it again, as the last-seconds box
+    // does: "abc:00" would end the next match on its first tick.
+    if (!isMatchMinutes(txtMatchDuration_->text())) {
+        txtMatchDuration_->setText(v.MatchDuration);
+        return;
+    }
     txtMatchDuration_->setText(txtMatchDuration_->text() + QStringLiteral(":00"));
     v.MatchDuration = txtMatchDuration_->text().trimmed();
     if (v.MatchState == matchstate::NotStarted)
@@ -631,6 +654,9 @@ void frmOptions::cmdCancel_Click()
     // A file that cannot be read has shown its message already; what was read is applied.
     host_.ReadIniFile(QString());
     applyAllColors();
+    // The width and the idle rows' next-respawn labels follow the option just read back, as
+    // they did before the dialog changed it.
+    host_.AjusteLargeur();
     reject();
 }
 

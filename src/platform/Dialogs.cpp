@@ -29,6 +29,9 @@ MsgAnswer QtDialogs::messageBox(QWidget* parent, const QString& title, const QSt
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
+    // Texts name files, option sets and lines read from a file: "<b>x</b>" must read as
+    // written, never go through Qt's guess at rich text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case MsgIcon::None:

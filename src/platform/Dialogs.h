@@ -27,6 +27,7 @@ class DialogService
 {
 public:
     virtual ~DialogService() = default;
+    // The text is shown as plain text, exactly as given.
     virtual MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
                                  MsgButtons buttons, MsgIcon icon) = 0;
     // Nothing when the user cancels or the dialog fails.

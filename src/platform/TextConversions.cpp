@@ -1,5 +1,6 @@
 #include "platform/TextConversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -113,7 +114,22 @@ std::optional<double> scanNumber(QStringView s, qsizetype& pos, bool skipInnerBl
 
 QString toCapitals(const QString& text)
 {
-    return text.toUpper();
+    // Qt widens a text for each letter that turns into several ("\u00df" into "SS") by
+    // moving all that follows it: a long line of such letters took minutes. Short pieces
+    // keep that cost small; letters go to capitals one by one, so the pieces join up.
+    constexpr qsizetype Piece = 64;
+    if (text.size() <= Piece)
+        return text.toUpper();
+    QString capitals;
+    capitals.reserve(text.size());
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype length = std::min(Piece, text.size() - from);
+        if (from + length < text.size() && text.at(from + length - 1).isHighSurrogate())
+            ++length; // never half a character
+        capitals += text.sliced(from, length).toUpper();
+        from += length;
+    }
+    return capitals;
 }
 
 double leadingNumber(QStringView text)

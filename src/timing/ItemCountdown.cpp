@@ -6,6 +6,16 @@
 #include "platform/Dialogs.h"
 #include "platform/TextConversions.h"
 
+void showBlinkedMembers(ItemRow& row)
+{
+    row.lblFond->setVisible(true);
+    row.lblItem->setVisible(true);
+    // Only a row made with an icon has a picture; without one its image stays hidden.
+    row.ico->setVisible(!row.ico->picture().isNull());
+    if (!row.timerFlash->isRunning())
+        row.lblTimer->setVisible(true);
+}
+
 void ItemCountdown::TimerInit(int item)
 {
     const Vars& v = p_.vars;
@@ -28,6 +38,7 @@ void ItemCountdown::TimerInit(int item)
     row.timerItem->stop();
     row.timerFlash->stop();
     row.timerClick->stop();
+    showBlinkedMembers(row);
     row.FlashCount = v.LastFlash;
     row.ClickCount = 3;
 }

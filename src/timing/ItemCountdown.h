@@ -3,6 +3,12 @@
 #include <QString>
 
 struct MainParts;
+struct ItemRow;
+
+// Shows the members of a row that its blink hides: background, name, its icon when it has
+// one, and the countdown unless a flash is showing and hiding it. Wherever a blink is
+// stopped, before or after its last step, the row is seen whole again.
+void showBlinkedMembers(ItemRow& row);
 
 // The respawn countdown of each item row: start, hold, resume, reset and the tick.
 class ItemCountdown
@@ -10,7 +16,8 @@ class ItemCountdown
 public:
     explicit ItemCountdown(MainParts& parts) : p_(parts) {}
 
-    // Back to idle: "00:00" in idle colours, every timer of the row stopped.
+    // Back to idle: "00:00" in idle colours, every timer of the row stopped, every member
+    // of the row shown again should a blink have been cut short.
     void TimerInit(int item);
     // Starts a countdown, or resumes a held one; refused while the match clock is stopped.
     void DeclencheTimer(int item);

@@ -27,6 +27,9 @@ void RowClicks::timerClick_Timer(int Index)
     if (row.ClickCount <= 0) {
         row.ClickCount = 2;
         row.timerClick->stop();
+        // An even count ends as it began, but a blink restarted part-way (the end of the
+        // match giving a hidden row a count of 4) would end hidden.
+        showBlinkedMembers(row);
     }
 }
 
