@@ -853,10 +853,11 @@ void TestOptions::unstorableTextIsRefusedWhenTyped()
         QVERIFY2(message->text.contains(QStringLiteral("was not taken")),
                  qPrintable(message->text));
     }
-    // Refused before anything is written: leaving the box keeps the length in effect, and OK
-    // saves a value the file can hold.
+    // Refused before anything is written: leaving the box keeps the length in effect (a text
+    // the file could hold but that is no whole number of minutes is kept out too), and OK saves
+    // a value the file can hold.
     focusOut(box);
-    QCOMPARE(host_->v.MatchDuration, refused ? QStringLiteral("20:00") : "20" + text + ":00");
+    QCOMPARE(host_->v.MatchDuration, QStringLiteral("20:00"));
     dialog->cmdSave()->click();
     QVERIFY(platform::isStorableText(host_->written.MatchDuration));
     QCOMPARE(host_->dlg.count(QStringLiteral("message")), refused ? 1 : 0);
