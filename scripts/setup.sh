@@ -4,8 +4,10 @@
 set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
+packages+=(qt6-multimedia-dev)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
+    packages+=(pulseaudio pulseaudio-utils)
 fi
 
 missing=()

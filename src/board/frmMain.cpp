@@ -3,15 +3,18 @@
 #include "board/BoardLayout.h"
 #include "board/IconSamples.h"
 #include "board/MapLoader.h"
+#include "matchlog/MatchLog.h"
 #include "platform/AlwaysOnTop.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
 #include "settings/Appearance.h"
 #include "settings/IniSettings.h"
 #include "settings/MainMenu.h"
+#include "sounds/SoundCues.h"
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
+#include "timing/TimingObserver.h"
 #include "timing/TunePanel.h"
 
 #include <QCloseEvent>
@@ -55,6 +58,13 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
         ending_ = true;
         endProgram_();
     });
+    // The cue is played before the line is written, so the disk never delays a sound.
+    sounds_ = std::make_unique<SoundCues>(scheduler_, dialogs_, this);
+    matchLog_ = std::make_unique<MatchLog>(*parts_);
+    timingObservers_ = std::make_unique<TimingObservers>();
+    timingObservers_->add(*sounds_);
+    timingObservers_->add(*matchLog_);
+    parts_->timingObserver = timingObservers_.get();
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
     rowMouse_ = [this](int index, MouseAction action, Qt::MouseButton button) {
@@ -277,7 +287,11 @@ void frmMain::AjusteLargeur()
 
 bool frmMain::ReadIniFile(const QString& IniFile)
 {
-    return ::ReadIniFile(vars_, dialogs_, this, IniFile);
+    const bool ok = ::ReadIniFile(vars_, dialogs_, this, IniFile);
+    // Option sets carry no sounds or log: those are always read from the settings file.
+    sounds_->readSettings();
+    matchLog_->readSettings();
+    return ok;
 }
 
 bool frmMain::WriteIniFile(const QString& IniFile)

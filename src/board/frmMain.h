@@ -21,6 +21,9 @@ class MatchTimer;
 class TunePanel;
 class Appearance;
 class MainMenu;
+class SoundCues;
+class MatchLog;
+class TimingObservers;
 
 // The main window: it owns the program-wide variables, the fixed controls and the board,
 // and wires their events to the subsystems that do the work.
@@ -67,6 +70,8 @@ public:
     MatchTimer& matchTimer() { return *matchTimer_; }
     RowClicks& rowClicks() { return *rowClicks_; }
     BoardLayout& layout() { return *layout_; }
+    SoundCues& soundCues() { return *sounds_; }
+    MatchLog& matchLog() { return *matchLog_; }
     const IconSamples& icoSample() const { return icoSample_; }
 
     // How "Exit" ends the program; tests replace it so the test run goes on.
@@ -105,6 +110,10 @@ private:
     std::unique_ptr<BoardLayout> layout_;
     std::unique_ptr<MapLoader> loader_;
     std::unique_ptr<MainMenu> menu_;
+    // Told about the match as it happens: the sound cues and the match log.
+    std::unique_ptr<SoundCues> sounds_;
+    std::unique_ptr<MatchLog> matchLog_;
+    std::unique_ptr<TimingObservers> timingObservers_;
 
     // Every control of every row reports to this one handler with its row's index.
     platform::Control::IndexedMouseHandler rowMouse_;

@@ -1,0 +1,80 @@
+#include "sounds/WavCheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace
+{
+constexpr quint16 FormatPcm = 1;
+constexpr quint16 FormatFloat = 3;
+constexpr quint16 FormatExtensible = 0xFFFE;
+
+quint16 u16(const char* p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 u32(const char* p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+
+// The format chunk's own problem, empty when its samples can be played.
+QString formatProblem(const QByteArray& fmt)
+{
+    if (fmt.size() < 16)
+        return QStringLiteral("its format chunk is cut short");
+    quint16 format = u16(fmt.constData());
+    const quint16 channels = u16(fmt.constData() + 2);
+    const quint32 rate = u32(fmt.constData() + 4);
+    const quint16 bits = u16(fmt.constData() + 14);
+    // The extensible form names its real format in the first two bytes of its sub-format.
+    if (format == FormatExtensible && fmt.size() >= 26)
+        format = u16(fmt.constData() + 24);
+    if (format == FormatFloat && bits == 32)
+        format = FormatPcm;
+    if (format != FormatPcm || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return QStringLiteral("its sound is compressed or of an unusual sample size");
+    if (channels == 0 || rate == 0)
+        return QStringLiteral("its format names no channels or no sample rate");
+    return {};
+}
+} // namespace
+
+QString wavProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("there is no such file");
+    if (!info.isFile())
+        return QStringLiteral("it is not a file");
+    if (info.size() > MaxCueFileBytes)
+        return QStringLiteral("it is larger than %1 MiB").arg(MaxCueFileBytes / (1024 * 1024));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return QStringLiteral("it is not a WAV file");
+
+    QByteArray fmt;
+    qint64 soundBytes = -1;
+    // Chunks follow one another, each with its name and size, padded to an even length.
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qint64 size = u32(bytes.constData() + at + 4);
+        const qint64 available = qMin<qint64>(size, bytes.size() - at - 8);
+        if (id == "fmt ")
+            fmt = bytes.mid(at + 8, available);
+        else if (id == "data")
+            soundBytes = available;
+        at += 8 + size + (size & 1);
+    }
+    if (fmt.isNull())
+        return QStringLiteral("it has no format chunk");
+    if (const QString problem = formatProblem(fmt); !problem.isEmpty())
+        return problem;
+    if (soundBytes <= 0)
+        return QStringLiteral("it holds no sound");
+    return {};
+}
