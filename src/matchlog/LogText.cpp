@@ -4,8 +4,7 @@ namespace
 {
 bool keptInFileName(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'-' || c == u'_' || c == u'.';
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.';
 }
 } // namespace
 

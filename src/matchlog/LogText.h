@@ -11,7 +11,7 @@
 // name on every system.
 QString logFileName(const QDateTime& start, const QString& mapName);
 
-// The map name with only letters, digits, "-", "_" and "." kept and every other run of
+// The map name with only letters and digits (of any script), "-", "_" and "." kept and every other run of
 // characters made one "_", no "_" or "." at either end, at most 64 characters; "map" when
 // nothing is left.
 QString fileSafeMapName(const QString& mapName);

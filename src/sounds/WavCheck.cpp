@@ -53,24 +53,31 @@ QString wavProblem(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("it cannot be read (%1)").arg(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+    const QByteArray header = file.read(12);
+    if (header.size() < 12 || !header.startsWith("RIFF") || header.mid(8, 4) != "WAVE")
         return QStringLiteral("it is not a WAV file");
 
     QByteArray fmt;
+    bool hasFmt = false;
     qint64 soundBytes = -1;
-    // Chunks follow one another, each with its name and size, padded to an even length.
-    for (qsizetype at = 12; at + 8 <= bytes.size();) {
-        const QByteArray id = bytes.mid(at, 4);
-        const qint64 size = u32(bytes.constData() + at + 4);
-        const qint64 available = qMin<qint64>(size, bytes.size() - at - 8);
-        if (id == "fmt ")
-            fmt = bytes.mid(at + 8, available);
-        else if (id == "data")
+    // Chunks follow one another, each with its name and size, padded to an even length; only
+    // the format is read, the others are stepped over.
+    for (qint64 at = 12; at + 8 <= file.size() && (!hasFmt || soundBytes < 0);) {
+        if (!file.seek(at))
+            break;
+        const QByteArray head = file.read(8);
+        if (head.size() < 8)
+            break;
+        const qint64 size = u32(head.constData() + 4);
+        const qint64 available = qMin(size, file.size() - at - 8);
+        if (head.startsWith("fmt ")) {
+            fmt = file.read(qMin<qint64>(available, 64));
+            hasFmt = true;
+        } else if (head.startsWith("data"))
             soundBytes = available;
         at += 8 + size + (size & 1);
     }
-    if (fmt.isNull())
+    if (!hasFmt)
         return QStringLiteral("it has no format chunk");
     if (const QString problem = formatProblem(fmt); !problem.isEmpty())
         return problem;
