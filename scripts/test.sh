@@ -14,7 +14,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_supp
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd build-test && ctest --output-on-failure -j"$jobs")
 
-for script in tests/e2e/run_e2e.sh tests/e2e/dialogs.sh tests/e2e/full_match.sh; do
+for script in tests/e2e/run_e2e.sh tests/e2e/dialogs.sh tests/e2e/full_match.sh \
+    tests/e2e/sound_cues.sh tests/e2e/match_log.sh; do
     if [[ -x "$script" ]]; then
         echo "== $script"
         "$script" build-test

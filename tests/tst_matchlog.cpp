@@ -38,7 +38,7 @@ public:
 
     void add(int row, const QString& event)
     {
-        const QString name = row ? f_.row(row).lblItem->text() : QString();
+        const QString name = row ? f_.row(row).lblItem->text().trimmed() : QString();
         text_ +=
             csvLine({logTime(Base.addMSecs(f_.clock.now())), f_.window().lblMatchTimer().text(),
                      row ? QString::number(row) : QString(), name, event});
@@ -106,8 +106,10 @@ void TestMatchLog::scriptedMatch()
     f.advance(1500);
     f.click(*f.row(1).lblItem);
     expected.add(1, "started");
-    // Each line is in the file as soon as its event is played.
+    // Each line is in the file as soon as its event is played; the name is the row's as the
+    // board shows it, without the blanks around it.
     QCOMPARE(readAll(file), expected.text());
+    QVERIFY(readAll(file).endsWith(",19:59,1,RAIL,started\r\n"));
     f.advance(2000);
     f.press(*f.row(1).lblItem);
     expected.add(1, "held");

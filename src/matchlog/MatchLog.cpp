@@ -136,7 +136,7 @@ void MatchLog::write(int item, const QString& event)
     QString row, name;
     if (item > 0) {
         row = QString::number(item);
-        name = p_.board.row(item).lblItem->text();
+        name = p_.board.row(item).lblItem->text().trimmed(); // without the board's padding
     }
     writeLine(csvLine({logTime(wallClock()), p_.lblMatchTimer.text(), row, name, event}));
 }
