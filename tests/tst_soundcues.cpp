@@ -445,8 +445,10 @@ void TestSoundCues::unusableFileFallsBackAndIsReportedOnce_data()
     QTest::addColumn<QString>("why");
     QTest::newRow("missing") << QByteArray() << "there is no such file";
     QTest::newRow("not a WAV file") << QByteArray("ID3\x03 not a wave") << "it is not a WAV file";
-    QTest::newRow("compressed") << silentWav().replace(20, 1, "\x02")
-                                << "its sound is compressed or of an unusual sample size";
+    QTest::newRow("compressed")
+        << silentWav().replace(20, 1, "\x02")
+        << "its sound is not plain PCM (it is compressed, in floating point or "
+           "in the extensible form)";
 }
 
 void TestSoundCues::unusableFileFallsBackAndIsReportedOnce()

@@ -59,15 +59,14 @@ void TestWavCheck::files_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("problem"); // empty: the file can be a cue
     const QString ok;
-    const QString unusual = QStringLiteral("its sound is compressed or of an unusual sample size");
+    const QString notPcm = QStringLiteral(
+        "its sound is not plain PCM (it is compressed, in floating point or in the extensible "
+        "form)");
 
     QTest::newRow("16-bit mono") << wav(fmtBody(1, 1, 44100, 16)) << ok;
     QTest::newRow("8-bit stereo") << wav(fmtBody(1, 2, 22050, 8)) << ok;
     QTest::newRow("24-bit") << wav(fmtBody(1, 2, 48000, 24)) << ok;
-    QTest::newRow("32-bit floating point") << wav(fmtBody(3, 1, 48000, 32)) << ok;
-    QByteArray extensible = fmtBody(0xFFFE, 2, 48000, 16) + le16(22) + le16(16) + le32(3) +
-                            le16(1) + QByteArray(14, '\x01');
-    QTest::newRow("extensible form of plain samples") << wav(extensible) << ok;
+    QTest::newRow("32-bit") << wav(fmtBody(1, 1, 48000, 32)) << ok;
     QTest::newRow("other chunks first, one of odd length")
         << riff(chunk("LIST", "abc") + chunk("fmt ", fmtBody(1, 1, 8000, 16)) +
                 chunk("data", QByteArray(100, '\0')))
@@ -87,13 +86,15 @@ void TestWavCheck::files_data()
         << riff(chunk("data", QByteArray(10, '\0'))) << "it has no format chunk";
     QTest::newRow("format chunk cut short")
         << wav(fmtBody(1, 1, 8000, 16).left(10)) << "its format chunk is cut short";
-    QTest::newRow("compressed (ADPCM)") << wav(fmtBody(2, 1, 8000, 4)) << unusual;
-    QTest::newRow("12-bit samples") << wav(fmtBody(1, 1, 8000, 12)) << unusual;
-    QTest::newRow("64-bit floating point") << wav(fmtBody(3, 1, 8000, 64)) << unusual;
-    QTest::newRow("extensible form of compressed sound")
-        << wav(fmtBody(0xFFFE, 1, 8000, 16) + le16(22) + le16(16) + le32(4) + le16(2) +
+    // Qt's decoder refuses all three, so they are refused here, where the coach is told at once.
+    QTest::newRow("compressed (ADPCM)") << wav(fmtBody(2, 1, 8000, 4)) << notPcm;
+    QTest::newRow("32-bit floating point") << wav(fmtBody(3, 1, 48000, 32)) << notPcm;
+    QTest::newRow("extensible form, even of PCM")
+        << wav(fmtBody(0xFFFE, 1, 8000, 16) + le16(22) + le16(16) + le32(4) + le16(1) +
                QByteArray(14, '\0'))
-        << unusual;
+        << notPcm;
+    QTest::newRow("12-bit samples")
+        << wav(fmtBody(1, 1, 8000, 12)) << "its samples have 12 bits, not 8, 16, 24 or 32";
     QTest::newRow("no channels") << wav(fmtBody(1, 0, 8000, 16))
                                  << "its format names no channels or no sample rate";
     QTest::newRow("no sample rate")

@@ -7,8 +7,6 @@
 namespace
 {
 constexpr quint16 FormatPcm = 1;
-constexpr quint16 FormatFloat = 3;
-constexpr quint16 FormatExtensible = 0xFFFE;
 
 quint16 u16(const char* p)
 {
@@ -24,17 +22,16 @@ QString formatProblem(const QByteArray& fmt)
 {
     if (fmt.size() < 16)
         return QStringLiteral("its format chunk is cut short");
-    quint16 format = u16(fmt.constData());
+    const quint16 format = u16(fmt.constData());
     const quint16 channels = u16(fmt.constData() + 2);
     const quint32 rate = u32(fmt.constData() + 4);
     const quint16 bits = u16(fmt.constData() + 14);
-    // The extensible form names its real format in the first two bytes of its sub-format.
-    if (format == FormatExtensible && fmt.size() >= 26)
-        format = u16(fmt.constData() + 24);
-    if (format == FormatFloat && bits == 32)
-        format = FormatPcm;
-    if (format != FormatPcm || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-        return QStringLiteral("its sound is compressed or of an unusual sample size");
+    // Plain PCM only: Qt's decoder refuses floating-point samples and the extensible form.
+    if (format != FormatPcm)
+        return QStringLiteral("its sound is not plain PCM (it is compressed, in floating point "
+                              "or in the extensible form)");
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return QStringLiteral("its samples have %1 bits, not 8, 16, 24 or 32").arg(bits);
     if (channels == 0 || rate == 0)
         return QStringLiteral("its format names no channels or no sample rate");
     return {};
