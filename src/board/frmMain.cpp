@@ -5,11 +5,13 @@
 #include "board/MapLoader.h"
 #include "matchlog/MatchLog.h"
 #include "platform/AlwaysOnTop.h"
+#include "platform/IniProfile.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
 #include "settings/Appearance.h"
 #include "settings/IniSettings.h"
 #include "settings/MainMenu.h"
+#include "settings/modIniFiles.h"
 #include "sounds/SoundCues.h"
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
@@ -289,8 +291,9 @@ bool frmMain::ReadIniFile(const QString& IniFile)
 {
     const bool ok = ::ReadIniFile(vars_, dialogs_, this, IniFile);
     // Option sets carry no sounds or log: those are always read from the settings file.
-    sounds_->readSettings();
-    matchLog_->readSettings();
+    const platform::ProfileFile settings(iniFilePath());
+    sounds_->readSettings(settings);
+    matchLog_->readSettings(settings);
     return ok;
 }
 

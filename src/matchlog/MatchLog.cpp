@@ -63,10 +63,9 @@ MatchLog::MatchLog(MainParts& parts) : p_(parts) {}
 
 MatchLog::~MatchLog() = default;
 
-void MatchLog::readSettings()
+void MatchLog::readSettings(const platform::ProfileFile& settings)
 {
-    const QString text = platform::ProfileFile(iniFilePath())
-                             .value(QStringLiteral("Log"), QStringLiteral("Enabled"));
+    const QString text = settings.value(QStringLiteral("Log"), QStringLiteral("Enabled"));
     const auto value = text.isEmpty() ? std::optional<bool>(false) : platform::toBoolean(text);
     enabled_ = value.value_or(false);
     if (!enabled_)

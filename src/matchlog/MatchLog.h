@@ -10,6 +10,10 @@
 
 class QIODevice;
 struct MainParts;
+namespace platform
+{
+class ProfileFile;
+}
 
 // The match log of section "Log": off until the coach turns it on. Each match start opens a
 // new CSV file in the folder "logs" beside the settings file, named by the start and the map;
@@ -22,9 +26,9 @@ public:
     explicit MatchLog(MainParts& parts);
     ~MatchLog() override;
 
-    // Reads the section from the settings file again. Turned off, the open file is closed;
-    // turned on, the log begins with the next match start.
-    void readSettings();
+    // Reads the section from the settings file (read once by the caller). Turned off, the open file
+    // is closed; turned on, the log begins with the next match start.
+    void readSettings(const platform::ProfileFile& settings);
     bool enabled() const { return enabled_; }
     // The file of the current match; empty when none is open.
     QString currentFile() const { return path_; }

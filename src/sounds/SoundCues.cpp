@@ -32,11 +32,9 @@ SoundCues::SoundCues(platform::Scheduler& clock, platform::DialogService& dialog
 
 SoundCues::~SoundCues() = default;
 
-void SoundCues::readSettings()
+void SoundCues::readSettings(const platform::ProfileFile& file)
 {
-    const QString path = iniFilePath();
-    const SoundSettings settings =
-        readSoundSettings(platform::ProfileFile(path), QFileInfo(path).absolutePath());
+    const SoundSettings settings = readSoundSettings(file, QFileInfo(iniFilePath()).absolutePath());
     QStringList problems = settings.problems;
     active_ = false;
     if (!settings.enabled) {

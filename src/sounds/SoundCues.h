@@ -14,6 +14,7 @@ class QWidget;
 namespace platform
 {
 class DialogService;
+class ProfileFile;
 class Scheduler;
 } // namespace platform
 
@@ -26,11 +27,11 @@ public:
     SoundCues(platform::Scheduler& clock, platform::DialogService& dialogs, QWidget* parent);
     ~SoundCues() override;
 
-    // Reads the section from the settings file again and applies it. The first time the
-    // sounds are on, the player is made and the cues loaded; later reads load only the cues
-    // whose file changed. A problem with a setting or a file is shown once in a message box;
+    // Reads the section from the settings file (read once by the caller) and applies it. The first
+    // time the sounds are on, the player is made and the cues loaded; later reads load only the
+    // cues whose file changed. A problem with a setting or a file is shown once in a message box;
     // a missing audio device is said once on standard error.
-    void readSettings();
+    void readSettings(const platform::ProfileFile& settings);
     // Whether cues are played now.
     bool active() const { return active_; }
 
