@@ -1,14 +1,18 @@
 // libFuzzer entry point for the settings file layer: any bytes as a settings file must read
-// without a crash or a hang, and a write must change nothing but its own line.
+// without a crash or a hang, a write must change nothing but its own line, and a save of every
+// option must read back as saved.
 #include "core/modVars.h"
 #include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "settings/IniSettings.h"
 #include "support/RemovedBytes.h"
+#include "support/SaveThenReadBack.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,8 +22,16 @@
 namespace
 {
 
+// Every save waits for the disk; in memory that costs nothing, so the fuzzer keeps its pace.
+QString scratchPattern()
+{
+    const QString inMemory = QStringLiteral("/dev/shm");
+    return (QFileInfo(inMemory).isWritable() ? inMemory : QDir::tempPath()) +
+           QStringLiteral("/tavik-fuzz-XXXXXX");
+}
+
 struct Folder {
-    QTemporaryDir dir;
+    QTemporaryDir dir{scratchPattern()};
     QString settings;
     Folder()
     {
@@ -71,5 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (removedBytes(bytes, readAll(folder.settings)).contains('\n'))
             std::abort();
     }
+    if (!saveThenReadBack(folder.settings).isEmpty())
+        std::abort();
     return 0;
 }

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs what building (and, with --test, testing) Tavik needs on Debian 12.
+# Installs what building (and, with --test, testing; with --package, packaging) Tavik needs on
+# Debian 12.
 # Runs as root; a second run installs nothing when everything is already there.
 set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
-packages+=(qt6-multimedia-dev)
+packages+=(pkg-config libxcb1-dev) # the global hotkeys' X connection
+packages+=(qt6-multimedia-dev)     # the sound cues
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
+    packages+=(lintian desktop-file-utils appstream)
     packages+=(pulseaudio pulseaudio-utils)
+fi
+# The Debian package (scripts/package.sh): its dependencies are computed from the binary.
+if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then
+    packages+=(dpkg-dev file)
 fi
 
 missing=()

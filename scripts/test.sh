@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
+scripts/check_platform_includes.sh
 
 jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON
@@ -14,13 +15,27 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_supp
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd build-test && ctest --output-on-failure -j"$jobs")
 
-for script in tests/e2e/run_e2e.sh tests/e2e/dialogs.sh tests/e2e/full_match.sh \
-    tests/e2e/sound_cues.sh tests/e2e/match_log.sh; do
+e2e_scripts=(
+    tests/e2e/run_e2e.sh
+    tests/e2e/dialogs.sh
+    tests/e2e/full_match.sh
+    tests/e2e/full_disk.sh
+    tests/e2e/signals.sh
+    tests/e2e/hotkeys.sh
+    tests/e2e/sound_cues.sh
+    tests/e2e/match_log.sh
+)
+for script in "${e2e_scripts[@]}"; do
     if [[ -x "$script" ]]; then
         echo "== $script"
         "$script" build-test
     fi
 done
+
+# The package as a coach installs it, built from a Release build of its own.
+echo "== the Debian package, installed and run by an ordinary user"
+deb=$(JOBS=$jobs scripts/package.sh build-package | tail -n 1)
+tests/e2e/installed.sh "$deb"
 
 if [[ -x scripts/fuzz.sh ]]; then
     scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -4,8 +4,11 @@
 #include "settings/IniSettings.h"
 #include "settings/modIniFiles.h"
 #include "support/RemovedBytes.h"
+#include "support/SaveThenReadBack.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <random>
@@ -36,6 +39,9 @@ const QByteArray Pieces[] = {
 QByteArray randomBlob(std::mt19937& random)
 {
     QByteArray blob;
+    // Some editors begin a file with the UTF-8 byte-order mark.
+    if (random() % 8 == 0)
+        blob.append("\xEF\xBB\xBF");
     const int parts = int(random() % 120);
     for (int i = 0; i < parts; ++i) {
         if (random() % 4 == 0)
@@ -58,7 +64,10 @@ private slots:
 
 void TestIniFuzzSmoke::randomFilesNeverBreakReadsOrWrites()
 {
-    QTemporaryDir dir;
+    // Every save waits for the disk; in memory that costs nothing.
+    const QString inMemory = QStringLiteral("/dev/shm");
+    QTemporaryDir dir((QFileInfo(inMemory).isWritable() ? inMemory : QDir::tempPath()) +
+                      QStringLiteral("/tavik-smoke-XXXXXX"));
     QVERIFY(dir.isValid());
     platform::overrideProgramFolder(dir.path());
     platform::overrideProgramBaseName(QStringLiteral("Tavik"));
@@ -94,6 +103,9 @@ void TestIniFuzzSmoke::randomFilesNeverBreakReadsOrWrites()
         const QByteArray after = file.readAll();
         QVERIFY2(!removedBytes(blob, after).contains('\n'), context);
         QVERIFY2(ReadIniKey(QLatin1String(section), QLatin1String(key)) == value, context);
+
+        const QByteArray roundTrip = saveThenReadBack(path);
+        QVERIFY2(roundTrip.isEmpty(), context + ": " + roundTrip);
     }
     platform::overrideProgramFolder(QString());
     platform::overrideProgramBaseName(QString());

@@ -1,12 +1,13 @@
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "settings/modIniFiles.h"
+#include "support/FileSizeLimit.h"
+#include "support/UnprivilegedScope.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <unistd.h>
 
 using platform::readProfileString;
 using platform::writeProfileString;
@@ -37,6 +38,10 @@ private slots:
     void refusedWrite();
     void writeOnReadOnlyStorage_data();
     void writeOnReadOnlyStorage();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void linkedSettingsFileIsWrittenThroughTheLink_data();
+    void linkedSettingsFileIsWrittenThroughTheLink();
     void oversizedFileIsLeftAlone();
     void oddContent_data();
     void oddContent();
@@ -178,6 +183,20 @@ void TestIniProfile::readKey_data()
         << "ListColor"
         << "True";
 
+    // Saved by an editor that marks its files as UTF-8.
+    QTest::newRow("byte-order mark before the first section")
+        << QByteArray("\xEF\xBB\xBF[Form]\r\nOnTop=True\r\n") << "Form"
+        << "OnTop"
+        << "True";
+    QTest::newRow("byte-order mark before a first key outside every section")
+        << QByteArray("\xEF\xBB\xBFOnTop=True\r\n[Form]\r\n") << "Form"
+        << "OnTop"
+        << "";
+    QTest::newRow("byte-order mark bytes after the start are text")
+        << QByteArray("[Form]\r\n\xEF\xBB\xBF[Options]\r\nListColor=True\r\n") << "Form"
+        << "ListColor"
+        << "True";
+
     const QByteArray longValue(300, 'x');
     QTest::newRow("value of 300 characters cut to 254")
         << QByteArray("[Options]\r\nMatchDuration=" + longValue + "\r\n") << "Options"
@@ -230,11 +249,41 @@ void TestIniProfile::writeKey_data()
         << "Stats"
         << "Launched"
         << "7" << QByteArray("[Form]\r\nPosX=0\r\n[Stats]\r\nLaunched=7\r\nTimedItems=3\r\n");
-    // The key keeps its own spelling and spacing; only the value changes.
+    // The key keeps its own spelling and what stands before its "="; everything after the "="
+    // is the new value, so no blank stays around it.
     QTest::newRow("small-letter key replaces the capitalised one")
         << true << QByteArray("[Stats]\r\nTimedItems = 10  \r\n") << "Stats"
         << "timeditems"
-        << "13" << QByteArray("[Stats]\r\nTimedItems = 13\r\n");
+        << "13" << QByteArray("[Stats]\r\nTimedItems =13\r\n");
+    QTest::newRow("blanks around the old value go with it")
+        << true << QByteArray("[Options]\r\nMatchDuration= 20:00 \r\nLastFlash=12\r\n") << "Options"
+        << "MatchDuration"
+        << "21:00" << QByteArray("[Options]\r\nMatchDuration=21:00\r\nLastFlash=12\r\n");
+    QTest::newRow("blanks before the old value go with it")
+        << true << QByteArray("[Colors]\r\nFormColor=  255\r\n") << "Colors"
+        << "FormColor"
+        << "16777215" << QByteArray("[Colors]\r\nFormColor=16777215\r\n");
+    QTest::newRow("tabs around the old value go with it")
+        << true << QByteArray("[Colors]\nFormColor=\t255\t\n") << "Colors"
+        << "FormColor"
+        << "0" << QByteArray("[Colors]\nFormColor=0\n");
+    QTest::newRow("blanks only after the equals sign are replaced")
+        << true << QByteArray("[Options]\r\nMatchDuration=   \r\n") << "Options"
+        << "MatchDuration"
+        << "20:00" << QByteArray("[Options]\r\nMatchDuration=20:00\r\n");
+    QTest::newRow("byte-order mark kept on a rewrite in place")
+        << true << QByteArray("\xEF\xBB\xBF[Form]\r\nPosX=0\r\n") << "Form"
+        << "PosX"
+        << "15" << QByteArray("\xEF\xBB\xBF[Form]\r\nPosX=15\r\n");
+    // The first section is found behind the mark: no second one is added at the end.
+    QTest::newRow("byte-order mark kept when a key is added to the first section")
+        << true << QByteArray("\xEF\xBB\xBF[Form]\r\nPosX=0\r\n[Stats]\r\n") << "Form"
+        << "OnTop"
+        << "False" << QByteArray("\xEF\xBB\xBF[Form]\r\nPosX=0\r\nOnTop=False\r\n[Stats]\r\n");
+    QTest::newRow("file of a byte-order mark only gets its section after it")
+        << true << QByteArray("\xEF\xBB\xBF") << "Stats"
+        << "Launched"
+        << "1" << QByteArray("\xEF\xBB\xBF[Stats]\r\nLaunched=1\r\n");
     QTest::newRow("section matched regardless of case")
         << true << QByteArray("[stats]\r\nLaunched=1\r\n") << "Stats"
         << "TimedItems"
@@ -268,7 +317,7 @@ void TestIniProfile::writeKey_data()
         << "ListColor"
         << "True"
         << QByteArray("; written by hand\r\nglobal=1\r\n\r\n[Custom]\r\nmine = kept \r\n"
-                      "no equals sign here\r\n[Options]\r\n  ListColor = True\r\n"
+                      "no equals sign here\r\n[Options]\r\n  ListColor =True\r\n"
                       "Unknown=x\r\n\r\n");
     QTest::newRow("line ends mixed in one file stay as they are")
         << true << QByteArray("[Form]\nPosX=0\r\nPosY=0\n") << "Form"
@@ -371,8 +420,6 @@ void TestIniProfile::writeOnReadOnlyStorage_data()
 void TestIniProfile::writeOnReadOnlyStorage()
 {
     QFETCH(bool, lockFolder);
-    if (geteuid() == 0)
-        QSKIP("root writes regardless of permissions");
 
     const QByteArray before = "[Stats]\r\nLaunched=6\r\n";
     store(before);
@@ -381,6 +428,8 @@ void TestIniProfile::writeOnReadOnlyStorage()
         QVERIFY(QFile::setPermissions(m_dir->path(), readOnly));
     else
         QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner));
+    const UnprivilegedScope asUser(m_dir->path());
+    QVERIFY2(asUser.ok(), "cannot act as the user nobody in the test folder");
 
     QString value = QStringLiteral("7");
     QVERIFY(!WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value));
@@ -388,6 +437,96 @@ void TestIniProfile::writeOnReadOnlyStorage()
     QCOMPARE(ReadIniKey(QStringLiteral("Stats"), QStringLiteral("Launched")), QStringLiteral("6"));
     // No temporary file is left behind either.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Tavik.ini")});
+}
+
+void TestIniProfile::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("room"); // bytes a file can still take
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<QString>("path"); // how the file is written
+
+    for (const char* how : {"one key", "many keys", "whole file"}) {
+        QTest::addRow("%s, no byte free, a 600-byte file", how) << 0 << 600 << how;
+        QTest::addRow("%s, 4 KB free, a 12000-byte file", how) << 4096 << 12000 << how;
+        QTest::addRow("%s, 8 KB free, a 12000-byte file", how) << 8192 << 12000 << how;
+    }
+}
+
+void TestIniProfile::fullDiskKeepsTheOldFile()
+{
+    QFETCH(int, room);
+    QFETCH(int, fileSize);
+    QFETCH(QString, path);
+
+    // A settings file padded with a comment to the wanted size.
+    QByteArray before = "[Form]\r\nPosX=0\r\n[Stats]\r\nLaunched=41\r\n;";
+    before.append(QByteArray(fileSize - before.size() - 2, 'x')).append("\r\n");
+    QCOMPARE(before.size(), fileSize);
+    store(before);
+
+    bool written = true;
+    QString error;
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(room));
+        QVERIFY(full.ok());
+        if (path == QLatin1String("one key")) {
+            QString value = QStringLiteral("42");
+            written = WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value);
+        } else if (path == QLatin1String("many keys")) {
+            platform::ProfileFile file(this->path());
+            QVERIFY(file.setValue(QStringLiteral("Form"), QStringLiteral("PosX"),
+                                  QStringLiteral("15")));
+            QVERIFY(file.setValue(QStringLiteral("Form"), QStringLiteral("OnTop"),
+                                  QStringLiteral("True")));
+            written = file.save();
+            error = file.errorString();
+        } else {
+            written = platform::saveFileAtomically(this->path(), QByteArray(fileSize, 'n'), &error);
+        }
+    }
+    QVERIFY(!written);
+    QCOMPARE(stored(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Tavik.ini")});
+    if (path != QLatin1String("one key"))
+        QVERIFY2(!error.isEmpty(), "the failure says why");
+
+    // With room again the same write goes through.
+    QString value = QStringLiteral("42");
+    QVERIFY(WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value));
+    QCOMPARE(ReadIniKey(QStringLiteral("Stats"), QStringLiteral("Launched")), value);
+}
+
+void TestIniProfile::linkedSettingsFileIsWrittenThroughTheLink_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::newRow("written through the link") << false;
+    QTest::newRow("full disk leaves link and file alone") << true;
+}
+
+void TestIniProfile::linkedSettingsFileIsWrittenThroughTheLink()
+{
+    QFETCH(bool, diskFull);
+
+    // Coaches keep their settings in a file of their own and link it beside the program.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("mine")));
+    const QByteArray before = "[Stats]\r\nLaunched=6\r\n";
+    store(before, QStringLiteral("mine/keep.ini"));
+    QVERIFY(QFile::link(path(QStringLiteral("mine/keep.ini")), path()));
+
+    QString value = QStringLiteral("7");
+    bool written;
+    {
+        const FileSizeLimit full(diskFull ? 0 : RLIM_INFINITY);
+        QVERIFY(full.ok());
+        written = WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value);
+    }
+    QCOMPARE(written, !diskFull);
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(QFileInfo(path()).symLinkTarget(), path(QStringLiteral("mine/keep.ini")));
+    QCOMPARE(stored(QStringLiteral("mine/keep.ini")),
+             diskFull ? before : QByteArray("[Stats]\r\nLaunched=7\r\n"));
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("mine"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("keep.ini")});
 }
 
 void TestIniProfile::oversizedFileIsLeftAlone()

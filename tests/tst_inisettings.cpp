@@ -4,12 +4,14 @@
 #include "platform/WindowColor.h"
 #include "settings/IniSettings.h"
 #include "settings/modIniFiles.h"
+#include "support/FileSizeLimit.h"
+#include "support/UnprivilegedScope.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -47,8 +49,8 @@ std::vector<Entry> readableEntries()
     };
 }
 
-// The readable settings with one key's text changed; a null text leaves the key out.
-QByteArray settingsWith(const char* key = nullptr, const QByteArray& text = QByteArray("keep"))
+// The readable settings with some keys' texts changed; a null text leaves the key out.
+QByteArray settingsWith(const QList<std::pair<const char*, QByteArray>>& changes)
 {
     QByteArray out;
     const char* section = "";
@@ -57,12 +59,21 @@ QByteArray settingsWith(const char* key = nullptr, const QByteArray& text = QByt
             section = e.section;
             out += QByteArray("[") + section + "]\r\n";
         }
-        const bool changed = key && qstrcmp(key, e.key) == 0;
-        if (changed && text.isNull())
+        const auto change = std::find_if(changes.begin(), changes.end(), [&](const auto& c) {
+            return qstrcmp(c.first, e.key) == 0;
+        });
+        if (change != changes.end() && change->second.isNull())
             continue;
-        out += QByteArray(e.key) + '=' + (changed ? text : e.value) + "\r\n";
+        out +=
+            QByteArray(e.key) + '=' + (change != changes.end() ? change->second : e.value) + "\r\n";
     }
     return out;
+}
+
+QByteArray settingsWith(const char* key = nullptr, const QByteArray& text = QByteArray("keep"))
+{
+    return key ? settingsWith({{key, text}})
+               : settingsWith(QList<std::pair<const char*, QByteArray>>{});
 }
 
 // What ReadIniFile makes of settingsWith() with no change.
@@ -175,6 +186,27 @@ QStringList differences(const Vars& a, const Vars& b)
     return out;
 }
 
+// `to` with the named options and colours taken from `from`.
+Vars taking(Vars to, const Vars& from, const QStringList& names)
+{
+#define TAVIK_TAKE(field)                                                                          \
+    if (names.contains(QStringLiteral(#field)))                                                    \
+        to.field = from.field;
+    TAVIK_TAKE(ListColor)
+    TAVIK_TAKE(LastSeconds)
+    TAVIK_TAKE(LastFlash)
+    TAVIK_TAKE(ActiveTimerBold)
+    TAVIK_TAKE(IdleTimerBold)
+    TAVIK_TAKE(ActiveItemBold)
+    TAVIK_TAKE(IdleItemBold)
+    TAVIK_TAKE(CategoryBold)
+    TAVIK_TAKE(MapName3D)
+    TAVIK_TAKE(MatchTimerReverse)
+    TAVIK_TAKE(ShowItemsTimers)
+#undef TAVIK_TAKE
+    return to;
+}
+
 #define COMPARE_VARS(actual, expected)                                                             \
     do {                                                                                           \
         const QStringList diff = differences(actual, expected);                                    \
@@ -183,6 +215,14 @@ QStringList differences(const Vars& a, const Vars& b)
 
 const QString FormatError =
     QStringLiteral("An error occured when reading file (wrong file format ?)");
+
+// The options and colours of a first run, the other variables as given.
+Vars firstRunDefaults(Vars vars)
+{
+    if (!loadDefaultSettings(vars))
+        qFatal("the first-run defaults do not read");
+    return vars;
+}
 
 } // namespace
 
@@ -203,9 +243,13 @@ private slots:
     void colourText();
     void matchDurationText_data();
     void matchDurationText();
-    void failureKeepsLaterValues_data();
-    void failureKeepsLaterValues();
+    void unreadableKeyTakesItsDefault_data();
+    void unreadableKeyTakesItsDefault();
+    void closeAfterAnUnreadableKeyKeepsTheUsersValues();
+    void fileThatCannotBeRead_data();
+    void fileThatCannotBeRead();
     void readsOptionSet();
+    void byteOrderMark();
 
     void writeThenReadBack();
     void writeKeyOrderInFreshFile();
@@ -213,6 +257,8 @@ private slots:
     void writeTrimsMatchDuration();
     void writeAttemptsEveryKey();
     void writeToReadOnlyFolderFails();
+    void fullDiskKeepsEveryFileWhole_data();
+    void fullDiskKeepsEveryFileWhole();
     void optionSetHoldsNoStats();
 
     void startupKeys_data();
@@ -224,6 +270,8 @@ private slots:
     void existingSettingsFileKept();
     void defaultsInMemory();
     void firstRunInReadOnlyFolder();
+    void firstRunOnAFullDisk_data();
+    void firstRunOnAFullDisk();
 
 private:
     QString settingsPath() const { return m_dir->filePath(QStringLiteral("Tavik.ini")); }
@@ -307,10 +355,8 @@ void TestIniSettings::booleanText()
     ScriptedDialogs dialogs;
     QCOMPARE(ReadIniFile(vars, dialogs, nullptr), readable);
     QCOMPARE(dialogs.count(QStringLiteral("message")), readable ? 0 : 1);
-    if (readable)
-        QCOMPARE(vars.IdleTimerBold, expected);
-    else
-        QCOMPARE(vars.IdleTimerBold, before().IdleTimerBold);
+    // An unreadable text gives way to the first-run default.
+    QCOMPARE(vars.IdleTimerBold, readable ? expected : firstRunDefaults(before()).IdleTimerBold);
 }
 
 void TestIniSettings::integerText_data()
@@ -344,7 +390,7 @@ void TestIniSettings::integerText()
     ScriptedDialogs dialogs;
     QCOMPARE(ReadIniFile(vars, dialogs, nullptr), readable);
     QCOMPARE(dialogs.count(QStringLiteral("message")), readable ? 0 : 1);
-    QCOMPARE(int(vars.LastFlash), readable ? expected : int(before().LastFlash));
+    QCOMPARE(int(vars.LastFlash), readable ? expected : int(firstRunDefaults(before()).LastFlash));
 }
 
 void TestIniSettings::colourText_data()
@@ -400,43 +446,45 @@ void TestIniSettings::matchDurationText()
     QCOMPARE(vars.MatchDuration, expected);
 }
 
-void TestIniSettings::failureKeepsLaterValues_data()
+void TestIniSettings::unreadableKeyTakesItsDefault_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<Vars>("expected");
 
-    QTest::newRow("missing ListColor stops at once, nothing changes")
-        << settingsWith("ListColor", QByteArray()) << before();
+    const Vars defaults = firstRunDefaults(before());
+    const Vars fromFile = readableVars(before());
+    QTest::newRow("missing ListColor: only ListColor defaulted")
+        << settingsWith("ListColor", QByteArray()) << taking(fromFile, defaults, {"ListColor"});
+    // The keys after a bad one are still read: the look stays the user's, not black on black.
+    QTest::newRow("LastSeconds letters only: every later key still read")
+        << settingsWith("LastSeconds", "abc") << taking(fromFile, defaults, {"LastSeconds"});
+    QTest::newRow("ShowItemsTimers unreadable: the colours after it still read")
+        << settingsWith("ShowItemsTimers", "maybe")
+        << taking(fromFile, defaults, {"ShowItemsTimers"});
+    QTest::newRow("two unreadable keys, one message")
+        << settingsWith({{"LastFlash", "abc"}, {"IdleItemBold", "yes"}})
+        << taking(fromFile, defaults, {"LastFlash", "IdleItemBold"});
+    QTest::newRow("LastFlash out of range")
+        << settingsWith("LastFlash", "40000") << taking(fromFile, defaults, {"LastFlash"});
 
-    Vars listColorOnly = before();
-    listColorOnly.ListColor = true;
-    QTest::newRow("LastSeconds letters only: ListColor read, all later kept")
-        << settingsWith("LastSeconds", "abc") << listColorOnly;
-
-    // Colours never fail, so a failure in the last option leaves every colour unread.
-    Vars optionsButLast = readableVars(before());
-    optionsButLast.MatchDuration = before().MatchDuration;
-    optionsButLast.ShowItemsTimers = before().ShowItemsTimers;
-    optionsButLast.FormColor = before().FormColor;
-    optionsButLast.ListColor1 = before().ListColor1;
-    optionsButLast.ListColor2 = before().ListColor2;
-    optionsButLast.IdleTimerColor = before().IdleTimerColor;
-    optionsButLast.ActiveTimerColor = before().ActiveTimerColor;
-    optionsButLast.IdleItemColor = before().IdleItemColor;
-    optionsButLast.ActiveItemColor = before().ActiveItemColor;
-    optionsButLast.LastSecondsTimerColor = before().LastSecondsTimerColor;
-    optionsButLast.CategoryColor = before().CategoryColor;
-    optionsButLast.MapNameColor = before().MapNameColor;
-    optionsButLast.MatchTimerColor = before().MatchTimerColor;
-    optionsButLast.LastMinuteMatchTimerColor = before().LastMinuteMatchTimerColor;
-    QTest::newRow("ShowItemsTimers unreadable: earlier options read, colours not")
-        << settingsWith("ShowItemsTimers", "maybe") << optionsButLast;
-
-    QTest::newRow("empty file") << QByteArray() << before();
-    QTest::newRow("binary garbage") << QByteArray("\0\xff[\x01=\r\n", 7) << before();
+    // Nothing readable at all: every option defaulted; empty text is still a match length of
+    // nothing and a black colour, as such text always reads.
+    Vars nothingRead = taking(before(), defaults,
+                              {"ListColor", "LastSeconds", "LastFlash", "ActiveTimerBold",
+                               "IdleTimerBold", "ActiveItemBold", "IdleItemBold", "CategoryBold",
+                               "MapName3D", "MatchTimerReverse", "ShowItemsTimers"});
+    nothingRead.MatchDuration.clear();
+    for (double Vars::*colour :
+         {&Vars::FormColor, &Vars::ListColor1, &Vars::ListColor2, &Vars::IdleTimerColor,
+          &Vars::ActiveTimerColor, &Vars::IdleItemColor, &Vars::ActiveItemColor,
+          &Vars::LastSecondsTimerColor, &Vars::CategoryColor, &Vars::MapNameColor,
+          &Vars::MatchTimerColor, &Vars::LastMinuteMatchTimerColor})
+        nothingRead.*colour = 0;
+    QTest::newRow("empty file") << QByteArray() << nothingRead;
+    QTest::newRow("binary garbage") << QByteArray("\0\xff[\x01=\r\n", 7) << nothingRead;
 }
 
-void TestIniSettings::failureKeepsLaterValues()
+void TestIniSettings::unreadableKeyTakesItsDefault()
 {
     QFETCH(QByteArray, content);
     QFETCH(Vars, expected);
@@ -447,6 +495,7 @@ void TestIniSettings::failureKeepsLaterValues()
     QVERIFY(!ReadIniFile(vars, dialogs, nullptr));
     COMPARE_VARS(vars, expected);
 
+    // Said once, in the words the coach knows.
     QCOMPARE(dialogs.asked.size(), std::size_t(1));
     const auto& box = dialogs.asked.front();
     QCOMPARE(box.kind, QStringLiteral("message"));
@@ -454,6 +503,70 @@ void TestIniSettings::failureKeepsLaterValues()
     QCOMPARE(box.text, FormatError);
     QCOMPARE(box.buttons, MsgButtons::OK);
     QCOMPARE(box.icon, MsgIcon::Critical);
+}
+
+void TestIniSettings::closeAfterAnUnreadableKeyKeepsTheUsersValues()
+{
+    // Read, then saved on closing: the file comes back as it was, with the first-run default
+    // only where the user's text could not be read.
+    const QByteArray form = "[Form]\r\nPosX=15\r\nPosY=30\r\nOnTop=False\r\n";
+    store(form + settingsWith("LastSeconds", "abc"));
+    Vars vars = before();
+    vars.OnTop = false;
+    ScriptedDialogs dialogs;
+    QVERIFY(!ReadIniFile(vars, dialogs, nullptr));
+    QVERIFY(WriteIniFile(vars, QPoint(15, 30)));
+    QCOMPARE(stored(), form + settingsWith("LastSeconds", "5"));
+    QCOMPARE(int(firstRunDefaults(before()).LastSeconds), 5);
+}
+
+void TestIniSettings::fileThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("iniFile");
+    QTest::addColumn<bool>("asFolder"); // else the file is missing
+    QTest::addColumn<bool>("defaults"); // else nothing changes
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("says");
+
+    // Cancel in a folder where the first run could not write the defaults: there is no file,
+    // so there is no wrong format either.
+    QTest::newRow("no settings file: the defaults, and the coach is told")
+        << "" << false << true << int(MsgIcon::Information) << "There is no settings file";
+    QTest::newRow("settings file that is a folder")
+        << "" << true << true << int(MsgIcon::Critical) << "The settings file could not be read";
+    QTest::newRow("option set gone: nothing changes")
+        << "night.set" << false << false << int(MsgIcon::Critical) << "there is no such file):";
+    QTest::newRow("option set that is a folder: nothing changes")
+        << "night.set" << true << false << int(MsgIcon::Critical)
+        << "The option set file could not be read";
+}
+
+void TestIniSettings::fileThatCannotBeRead()
+{
+    QFETCH(QString, iniFile);
+    QFETCH(bool, asFolder);
+    QFETCH(bool, defaults);
+    QFETCH(int, icon);
+    QFETCH(QString, says);
+
+    const QString name = iniFile.isEmpty() ? QStringLiteral("Tavik.ini") : iniFile;
+    if (asFolder)
+        QVERIFY(QDir(m_dir->path()).mkdir(name));
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    QVERIFY(!ReadIniFile(vars, dialogs, nullptr, iniFile));
+    COMPARE_VARS(vars, defaults ? firstRunDefaults(before()) : before());
+
+    QCOMPARE(dialogs.asked.size(), std::size_t(1));
+    const auto& box = dialogs.asked.front();
+    QCOMPARE(box.title, QStringLiteral("Tavik"));
+    QVERIFY2(box.text != FormatError, "a file that is not there has no format");
+    QVERIFY2(box.text.contains(says), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(m_dir->filePath(name))),
+             qPrintable(box.text));
+    QCOMPARE(int(box.icon), icon);
+    // Reading never creates or removes anything.
+    QCOMPARE(QFileInfo::exists(m_dir->filePath(name)), asFolder);
 }
 
 void TestIniSettings::readsOptionSet()
@@ -464,6 +577,25 @@ void TestIniSettings::readsOptionSet()
     QVERIFY(ReadIniFile(vars, dialogs, nullptr, QStringLiteral(" night.set ")));
     QCOMPARE(int(vars.LastSeconds), 7);
     QVERIFY(!QFile::exists(settingsPath()));
+}
+
+void TestIniSettings::byteOrderMark()
+{
+    // As an editor that marks UTF-8 saves it: the mark stays, the first section is read and
+    // rewritten in place, and no second "[Form]" is added.
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray form = "[Form]\r\nPosX=1500\r\nPosY=1500\r\nOnTop=True\r\n";
+    store(bom + form + settingsWith("LastSeconds", "7"));
+    QCOMPARE(ReadIniKey(QStringLiteral("Form"), QStringLiteral("OnTop")), QStringLiteral("True"));
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    QVERIFY(ReadIniFile(vars, dialogs, nullptr));
+    QVERIFY(dialogs.asked.empty());
+    QCOMPARE(int(vars.LastSeconds), 7);
+
+    vars.LastSeconds = 8;
+    QVERIFY(WriteIniFile(vars, QPoint(1500, 1500)));
+    QCOMPARE(stored(), bom + form + settingsWith("LastSeconds", "8"));
 }
 
 void TestIniSettings::writeThenReadBack()
@@ -552,25 +684,69 @@ void TestIniSettings::writeTrimsMatchDuration()
 
 void TestIniSettings::writeAttemptsEveryKey()
 {
-    // A text the file cannot hold fails its own key only; the keys after it are still saved.
+    // A text the file cannot hold fails its own key only; the keys after it are still saved,
+    // and the report says exactly which key was not.
+    store(settingsWith());
     Vars vars = before();
     vars.MatchDuration = QStringLiteral("20:00\u20ac");
-    QVERIFY(!WriteIniFile(vars, QPoint()));
-    QCOMPARE(ReadIniKey(QStringLiteral("Options"), QStringLiteral("MatchDuration")), QString());
+    const IniWriteReport report = WriteIniFile(vars, QPoint());
+    QVERIFY(!report.complete());
+    QVERIFY(report.fileWritten);
+    QCOMPARE(report.refusedKeys, QStringList{"MatchDuration"});
+    QCOMPARE(ReadIniKey(QStringLiteral("Options"), QStringLiteral("MatchDuration")),
+             QStringLiteral("20:00"));
     QCOMPARE(ReadIniKey(QStringLiteral("Colors"), QStringLiteral("LastMinuteMatchTimerColor")),
              QStringLiteral("12"));
 }
 
 void TestIniSettings::writeToReadOnlyFolderFails()
 {
-    if (geteuid() == 0)
-        QSKIP("root writes regardless of permissions");
     const QByteArray old = settingsWith();
     store(old);
     QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const UnprivilegedScope asUser(m_dir->path());
+    QVERIFY2(asUser.ok(), "cannot act as the user nobody in the test folder");
     Vars vars = before();
-    QVERIFY(!WriteIniFile(vars, QPoint(15, 15)));
+    const IniWriteReport report = WriteIniFile(vars, QPoint(15, 15));
+    QVERIFY(!report.fileWritten);
+    QVERIFY(!report.failure.isEmpty());
     QCOMPARE(stored(), old);
+}
+
+void TestIniSettings::fullDiskKeepsEveryFileWhole_data()
+{
+    QTest::addColumn<QString>("iniFile");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("room"); // bytes a file can still take
+
+    QTest::newRow("settings, no byte free") << "" << true << 0;
+    QTest::newRow("settings, room for half of it") << "" << true << 400;
+    QTest::newRow("option set over an old one") << "night.set" << true << 0;
+    QTest::newRow("new option set") << "night.set" << false << 400;
+}
+
+void TestIniSettings::fullDiskKeepsEveryFileWhole()
+{
+    QFETCH(QString, iniFile);
+    QFETCH(bool, fileExists);
+    QFETCH(int, room);
+
+    const QString name = iniFile.isEmpty() ? QStringLiteral("Tavik.ini") : iniFile;
+    const QByteArray old = settingsWith();
+    if (fileExists)
+        store(old, name);
+    Vars vars = before();
+    IniWriteReport report;
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(room));
+        QVERIFY(full.ok());
+        report = WriteIniFile(vars, QPoint(15, 15), iniFile);
+    }
+    QVERIFY(!report.fileWritten);
+    QVERIFY2(!report.failure.isEmpty(), "the failure says why");
+    QCOMPARE(stored(name), fileExists ? old : QByteArray());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+             fileExists ? QStringList{name} : QStringList{});
 }
 
 void TestIniSettings::optionSetHoldsNoStats()
@@ -734,11 +910,32 @@ void TestIniSettings::defaultsInMemory()
 
 void TestIniSettings::firstRunInReadOnlyFolder()
 {
-    if (geteuid() == 0)
-        QSKIP("root writes regardless of permissions");
     QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const UnprivilegedScope asUser(m_dir->path());
+    QVERIFY2(asUser.ok(), "cannot act as the user nobody in the test folder");
     QVERIFY(!ensureSettingsFile());
     QVERIFY(!QFile::exists(settingsPath()));
+}
+
+void TestIniSettings::firstRunOnAFullDisk_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::newRow("no byte free") << 0;
+    QTest::newRow("room for a part of the defaults") << 200;
+}
+
+void TestIniSettings::firstRunOnAFullDisk()
+{
+    QFETCH(int, room);
+    // No settings file at all rather than a part of one: start-up then runs on the defaults
+    // in memory, and the next start tries again.
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(room));
+        QVERIFY(full.ok());
+        QVERIFY(!ensureSettingsFile());
+    }
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+    QVERIFY(ensureSettingsFile());
 }
 
 QTEST_GUILESS_MAIN(TestIniSettings)

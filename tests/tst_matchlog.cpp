@@ -177,10 +177,12 @@ void TestMatchLog::offUntilTurnedOn()
     f.advance(1300000);
     QVERIFY(!QFileInfo::exists(f.folder() + QStringLiteral("/logs")));
     QCOMPARE(f.messageCount(), boxes);
-    if (boxes)
+    if (boxes) {
+        QCOMPARE(f.lastMessage()->title, QStringLiteral("Match log"));
         QCOMPARE(f.lastMessage()->text,
-                 QStringLiteral("Section [Log] of the settings:\r\nEnabled=on is neither True nor "
-                                "False; no match log is written."));
+                 QStringLiteral("The match log setting of Tavik.ini is not in use:\n\nEnabled=on "
+                                "is neither True nor False; no match log is written."));
+    }
     f.window().ReadIniFile();
     QCOMPARE(f.messageCount(), boxes);
 }
@@ -259,7 +261,7 @@ void TestMatchLog::folderCannotBeMade()
     f.loadMap("Rail : 3\r\nQuad : 30");
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral(
-                             "^Tavik: the match log: the folder .*logs cannot be made; the match "
+                             "^Tavik: match log: the folder .*logs cannot be made; the match "
                              "goes on without it\\.$")));
     QTest::failOnWarning(QRegularExpression(QStringLiteral("match log")));
     f.startMatch();
@@ -288,7 +290,7 @@ void TestMatchLog::writesFail()
     f.loadMap("Rail : 3\r\nQuad : 30");
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral(
-                             "^Tavik: the match log: .*\\.csv cannot be written: .+; the match "
+                             "^Tavik: match log: .*\\.csv cannot be written: .+; the match "
                              "goes on without it\\.$")));
     QTest::failOnWarning(QRegularExpression(QStringLiteral("match log")));
     f.startMatch();

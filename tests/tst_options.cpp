@@ -7,11 +7,13 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameSurface.h"
+#include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Scheduler.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
@@ -43,6 +45,8 @@ public:
     QWidget window;
     QStringList calls;
     bool writeSucceeds = true;
+    // Keys a successful write reports as refused, their text being unstorable.
+    QStringList refusedKeys;
     // What a read puts into the variables, by file name.
     std::function<void(Vars&, const QString&)> onRead;
     // The values in the variables when the last write ran.
@@ -71,19 +75,26 @@ public:
             onRead(v, IniFile);
         return true;
     }
-    bool WriteIniFile(const QString& IniFile) override
+    IniWriteReport WriteIniFile(const QString& IniFile) override
     {
         calls << QStringLiteral("WriteIniFile(%1)").arg(IniFile);
         written = v;
-        if (!writeSucceeds)
-            return false;
+        IniWriteReport report;
+        if (!writeSucceeds) {
+            report.failure = QStringLiteral("No space left on device");
+            return report;
+        }
         if (!IniFile.isEmpty()) {
             QFile file(QDir(platform::programFolder()).filePath(IniFile.trimmed()));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return false;
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                report.failure = file.errorString();
+                return report;
+            }
             file.write("[Options]\nMatchDuration=" + v.MatchDuration.toUtf8() + "\n");
         }
-        return true;
+        report.fileWritten = true;
+        report.refusedKeys = refusedKeys;
+        return report;
     }
     void setMatchTimerText(const QString& text) override
     {
@@ -213,6 +224,9 @@ private slots:
     void lastSeconds_data();
     void lastSeconds();
 
+    void unstorableTextIsRefusedWhenTyped_data();
+    void unstorableTextIsRefusedWhenTyped();
+    void storedTextIsShownWithoutARefusal();
     void okWrites_data();
     void okWrites();
     void cancelReadsThenRedraws();
@@ -229,11 +243,14 @@ private slots:
     void saveAsOverExistingSet();
     void chosenSetIsOfferedAndCanBeOverwritten();
     void extensionTypedIntoTheName();
-    void extensionInCapitalsStaysInTheName();
+    void eachEntryActsOnItsFile_data();
+    void eachEntryActsOnItsFile();
+    void saveAsOverASetInCapitals();
     void choosingASetLoadsAndAppliesIt();
     void steppingThroughTheListLoadsEachSet();
     void invalidNamesAreRefused_data();
     void invalidNamesAreRefused();
+    void failedSetWriteIsReported_data();
     void failedSetWriteIsReported();
     void deleteAnswers_data();
     void deleteAnswers();
@@ -761,30 +778,120 @@ void TestOptions::lastSeconds()
     QVERIFY(host_->calls.isEmpty());
 }
 
+void TestOptions::unstorableTextIsRefusedWhenTyped_data()
+{
+    QTest::addColumn<QString>("how"); // "type" a key or "paste" the text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("euro sign typed") << "type" << QStringLiteral("\u20ac") << true;
+    QTest::newRow("letter beyond Latin-1 pasted") << "paste" << QStringLiteral("2\u0151") << true;
+    QTest::newRow("line break pasted") << "paste" << QStringLiteral("2\n0") << true;
+    QTest::newRow("carriage return pasted") << "paste" << QStringLiteral("2\r") << true;
+    // The file's 8-bit text holds these as they are.
+    QTest::newRow("Latin-1 letter typed") << "type" << QStringLiteral("\u00e9") << false;
+    QTest::newRow("Latin-1 text pasted") << "paste" << QStringLiteral("1\u00bd") << false;
+}
+
+void TestOptions::unstorableTextIsRefusedWhenTyped()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+
+    auto dialog = open();
+    dialog->show();
+    QLineEdit* box = dialog->txtMatchDuration();
+    focusIn(box);
+    QCOMPARE(box->text(), QStringLiteral("20"));
+    box->end(false);
+    if (how == QLatin1String("type")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(box, &key);
+    } else {
+        QGuiApplication::clipboard()->setText(text);
+        box->paste();
+    }
+    QCOMPARE(box->text(), refused ? QStringLiteral("20") : QStringLiteral("20") + text);
+    QCoreApplication::processEvents();
+    QCOMPARE(host_->dlg.count(QStringLiteral("message")), refused ? 1 : 0);
+    if (refused) {
+        const auto* message = host_->dlg.last(QStringLiteral("message"));
+        QCOMPARE(message->title, QStringLiteral("Tavik"));
+        QCOMPARE(message->icon, MsgIcon::Exclamation);
+        QVERIFY2(message->text.contains(QStringLiteral("was not taken")),
+                 qPrintable(message->text));
+    }
+    // Refused before anything is written: leaving the box keeps the length in effect, and OK
+    // saves a value the file can hold.
+    focusOut(box);
+    QCOMPARE(host_->v.MatchDuration, refused ? QStringLiteral("20:00") : "20" + text + ":00");
+    dialog->cmdSave()->click();
+    QVERIFY(platform::isStorableText(host_->written.MatchDuration));
+    QCOMPARE(host_->dlg.count(QStringLiteral("message")), refused ? 1 : 0);
+}
+
+void TestOptions::storedTextIsShownWithoutARefusal()
+{
+    // A length read from a hand-edited file, with a carriage return inside its line: the box
+    // shows it as it is, and only a save says that the file cannot hold it.
+    host_->v.MatchDuration = QStringLiteral("20\r00");
+    auto dialog = open();
+    dialog->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog->txtMatchDuration()->text(), QStringLiteral("20\r00"));
+    QCOMPARE(host_->dlg.count(QStringLiteral("message")), 0);
+}
+
 void TestOptions::okWrites_data()
 {
     QTest::addColumn<bool>("writeSucceeds");
-    QTest::newRow("written") << true;
-    QTest::newRow("write fails: reported, still closes") << false;
+    QTest::addColumn<QStringList>("refusedKeys");
+    QTest::addColumn<int>("icon"); // of the message, None when there is none
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<QStringList>("doesNotSay");
+
+    QTest::newRow("written") << true << QStringList{} << int(MsgIcon::None) << QStringList{}
+                             << QStringList{};
+    QTest::newRow("write fails: reported, still closes")
+        << false << QStringList{} << int(MsgIcon::Critical)
+        << QStringList{"could not be written (No space left on device)",
+                       "not saved as the defaults", "The file keeps what it held before."}
+        << QStringList{};
+    // Every other key reached the file: the message must not say the options were not saved.
+    QTest::newRow("one key refused: says which, and that the rest was saved")
+        << true << QStringList{"MatchDuration"} << int(MsgIcon::Exclamation)
+        << QStringList{"were saved", "except MatchDuration"}
+        << QStringList{"not saved as the defaults", "could not be written"};
 }
 
 void TestOptions::okWrites()
 {
     QFETCH(bool, writeSucceeds);
+    QFETCH(QStringList, refusedKeys);
+    QFETCH(int, icon);
+    QFETCH(QStringList, says);
+    QFETCH(QStringList, doesNotSay);
     host_->writeSucceeds = writeSucceeds;
+    host_->refusedKeys = refusedKeys;
     auto dialog = open();
     dialog->show();
     dialog->cmdSave()->click();
     QCOMPARE(host_->calls, QStringList{"WriteIniFile()"});
-    QCOMPARE(host_->dlg.count(QStringLiteral("message")), writeSucceeds ? 0 : 1);
-    if (!writeSucceeds) {
+    const bool reported = icon != int(MsgIcon::None);
+    QCOMPARE(host_->dlg.count(QStringLiteral("message")), reported ? 1 : 0);
+    if (reported) {
         const auto* message = host_->dlg.last(QStringLiteral("message"));
         QCOMPARE(message->title, QStringLiteral("Tavik"));
-        QCOMPARE(message->icon, MsgIcon::Critical);
+        QCOMPARE(int(message->icon), icon);
         QCOMPARE(message->buttons, MsgButtons::OK);
         QVERIFY2(message->text.contains(
                      QDir::toNativeSeparators(QDir(folder_->path()).filePath("Tavik.ini"))),
                  qPrintable(message->text));
+        for (const QString& part : says)
+            QVERIFY2(message->text.contains(part), qPrintable(message->text));
+        for (const QString& part : doesNotSay)
+            QVERIFY2(!message->text.contains(part), qPrintable(message->text));
     }
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -1001,19 +1108,83 @@ void TestOptions::extensionTypedIntoTheName()
     dialog->cmdSaveAs()->click();
     QCOMPARE(host_->calls, QStringList{"WriteIniFile(night.set.set)"});
     QVERIFY(QFile::exists(QDir(folder_->path()).filePath("night.set.set")));
-    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"night"});
+    // Only the final ".set" goes, so the entry names the file just written.
+    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"night.set"});
     host_->calls.clear();
-    chooseSet(dialog->lstIniFiles(), QStringLiteral("night"));
-    QCOMPARE(host_->calls.value(0), QStringLiteral("ReadIniFile(night.set)"));
+    chooseSet(dialog->lstIniFiles(), QStringLiteral("night.set"));
+    QCOMPARE(host_->calls.value(0), QStringLiteral("ReadIniFile(night.set.set)"));
 }
 
-void TestOptions::extensionInCapitalsStaysInTheName()
+void TestOptions::eachEntryActsOnItsFile_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("file"); // read when chosen, deleted by "Delete"
+
+    // Once listed twice as "night": choosing either read night.set, deleting either removed it.
+    QTest::newRow("extension typed into the name")
+        << QStringList{"night.set", "night.set.set"} << QStringList{"night", "night.set"}
+        << "night.set"
+        << "night.set.set";
+    QTest::newRow("the plain set beside it")
+        << QStringList{"night.set", "night.set.set"} << QStringList{"night", "night.set"} << "night"
+        << "night.set";
+    // Once listed as "ab", which names no file.
+    QTest::newRow(".set inside the name")
+        << QStringList{"a.setb.set", "ab.set"} << QStringList{"a.setb", "ab"} << "a.setb"
+        << "a.setb.set";
+    // Once listed as "Duel.SET", whose choice read Duel.SET.set and gave "wrong file format".
+    QTest::newRow("extension in capitals")
+        << QStringList{"Duel.SET", "ctf.set"} << QStringList{"ctf", "Duel"} << "Duel"
+        << "Duel.SET";
+}
+
+void TestOptions::eachEntryActsOnItsFile()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, names);
+    QFETCH(QString, chosen);
+    QFETCH(QString, file);
+    for (const QString& name : files)
+        makeFile(name);
+    auto dialog = open();
+    QCOMPARE(namesInList(dialog->lstIniFiles()), names);
+    chooseSet(dialog->lstIniFiles(), chosen);
+    QCOMPARE(host_->calls.value(0), QStringLiteral("ReadIniFile(%1)").arg(file));
+
+    host_->dlg.messageAnswers.push_back(MsgAnswer::Yes);
+    dialog->cmdDelete()->click();
+    QCOMPARE(host_->dlg.last(QStringLiteral("message"))->text,
+             QStringLiteral("Do you really want to delete this set : ") + chosen);
+    QStringList left = files;
+    left.removeOne(file);
+    QStringList onDisk = QDir(folder_->path()).entryList(QDir::Files);
+    onDisk.sort();
+    left.sort();
+    QCOMPARE(onDisk, left);
+    names.removeOne(chosen);
+    QCOMPARE(namesInList(dialog->lstIniFiles()), names);
+}
+
+void TestOptions::saveAsOverASetInCapitals()
 {
     makeFile(QStringLiteral("Duel.SET"));
+    host_->v.MatchDuration = QStringLiteral("15:00");
     auto dialog = open();
-    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"Duel.SET"});
-    chooseSet(dialog->lstIniFiles(), QStringLiteral("Duel.SET"));
-    QCOMPARE(host_->calls.value(0), QStringLiteral("ReadIniFile(Duel.SET.set)"));
+    chooseSet(dialog->lstIniFiles(), QStringLiteral("Duel"));
+    host_->calls.clear();
+    // The offered name, then OK in the overwrite question: the chosen set's own file is
+    // replaced, no second file appears under the same name.
+    host_->dlg.inputAnswers.push_back(QStringLiteral("Duel"));
+    host_->dlg.messageAnswers.push_back(MsgAnswer::OK);
+    dialog->cmdSaveAs()->click();
+    QCOMPARE(host_->dlg.last(QStringLiteral("message"))->title, QStringLiteral("/overwrite ?"));
+    QCOMPARE(host_->calls, QStringList{"WriteIniFile(Duel.SET)"});
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{"Duel.SET"});
+    QCOMPARE(fileContent(QStringLiteral("Duel.SET")),
+             QByteArray("[Options]\nMatchDuration=15:00\n"));
+    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"Duel"});
 }
 
 void TestOptions::choosingASetLoadsAndAppliesIt()
@@ -1098,18 +1269,59 @@ void TestOptions::invalidNamesAreRefused()
     QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"Day"});
 }
 
+void TestOptions::failedSetWriteIsReported_data()
+{
+    QTest::addColumn<bool>("writeSucceeds");
+    QTest::addColumn<bool>("setExisted");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<QStringList>("doesNotSay");
+
+    QTest::newRow("new set not written")
+        << false << false << int(MsgIcon::Critical)
+        << QStringList{"\"Night\" could not be written", "(No space left on device)",
+                       "Nothing was saved under this name."}
+        << QStringList{"keeps what it held"};
+    QTest::newRow("old set not overwritten")
+        << false << true << int(MsgIcon::Critical)
+        << QStringList{"Nothing was saved under this name.", "The set keeps what it held before."}
+        << QStringList{};
+    // The set was written and is listed: the message must not say nothing was saved.
+    QTest::newRow("set written with one key refused")
+        << true << false << int(MsgIcon::Exclamation)
+        << QStringList{"\"Night\" was saved", "except MatchDuration"}
+        << QStringList{"Nothing was saved", "could not be written"};
+}
+
 void TestOptions::failedSetWriteIsReported()
 {
-    host_->writeSucceeds = false;
+    QFETCH(bool, writeSucceeds);
+    QFETCH(bool, setExisted);
+    QFETCH(int, icon);
+    QFETCH(QStringList, says);
+    QFETCH(QStringList, doesNotSay);
+
+    if (setExisted)
+        makeFile(QStringLiteral("Night.set"));
+    host_->writeSucceeds = writeSucceeds;
+    if (writeSucceeds)
+        host_->refusedKeys = QStringList{"MatchDuration"};
     auto dialog = open();
     host_->dlg.inputAnswers.push_back(QStringLiteral("Night"));
-    dialog->cmdSaveAs()->click();
+    dialog->cmdSaveAs()->click(); // an overwrite question is answered OK
     QCOMPARE(host_->calls, QStringList{"WriteIniFile(Night.set)"});
     const auto* message = host_->dlg.last(QStringLiteral("message"));
     QVERIFY(message);
-    QCOMPARE(message->icon, MsgIcon::Critical);
-    QVERIFY2(message->text.contains(QStringLiteral("Night")), qPrintable(message->text));
-    QCOMPARE(dialog->lstIniFiles()->count(), 0);
+    QCOMPARE(int(message->icon), icon);
+    QVERIFY2(message->text.contains(
+                 QDir::toNativeSeparators(QDir(folder_->path()).filePath("Night.set"))),
+             qPrintable(message->text));
+    for (const QString& part : says)
+        QVERIFY2(message->text.contains(part), qPrintable(message->text));
+    for (const QString& part : doesNotSay)
+        QVERIFY2(!message->text.contains(part), qPrintable(message->text));
+    QCOMPARE(namesInList(dialog->lstIniFiles()),
+             writeSucceeds || setExisted ? QStringList{"Night"} : QStringList{});
 }
 
 void TestOptions::deleteAnswers_data()
@@ -1176,7 +1388,7 @@ void TestOptions::undeletableSetIsReported()
 {
     QFETCH(bool, readOnlyFolder);
     if (readOnlyFolder && geteuid() == 0)
-        QSKIP("root deletes regardless of permissions");
+        QSKIP("root deletes regardless of permissions; the _unprivileged test runs this as nobody");
     makeFile(QStringLiteral("Night.set"));
     auto dialog = open();
     chooseSet(dialog->lstIniFiles(), QStringLiteral("Night"));

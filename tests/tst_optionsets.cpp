@@ -23,8 +23,11 @@ private slots:
 
     void listing_data();
     void listing();
+    void fileOfANamedSet_data();
+    void fileOfANamedSet();
     void existsSeesAnythingAtThePath();
 
+    void removeDeletesOnlyThatFile_data();
     void removeDeletesOnlyThatFile();
     void removeOfAMissingFileSaysWhy();
     void removeInAReadOnlyFolderFails();
@@ -126,90 +129,166 @@ void TestOptionSets::refusalMessageLeavesOutControlCharacters()
     QVERIFY(!refusal->contains(QStringLiteral("night")));
 }
 
+namespace
+{
+
+// Lays out a folder: "dir:" makes a folder, anything else an empty file.
+bool makeEntries(const QTemporaryDir& dir, const QStringList& entries)
+{
+    for (const QString& entry : entries) {
+        if (entry.startsWith(QLatin1String("dir:"))) {
+            if (!QDir(dir.path()).mkdir(entry.mid(4)))
+                return false;
+        } else {
+            QFile file(dir.filePath(entry));
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void TestOptionSets::listing_data()
 {
-    QTest::addColumn<QStringList>("entries"); // "dir:" makes a folder
+    QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("files"); // the file each entry acts on
 
-    QTest::newRow("empty folder") << QStringList{} << QStringList{};
+    QTest::newRow("empty folder") << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("sorted regardless of letter case")
-        << QStringList{"b.set", "A.set", "c.set"} << QStringList{"A", "b", "c"};
+        << QStringList{"b.set", "A.set", "c.set"} << QStringList{"A", "b", "c"}
+        << QStringList{"A.set", "b.set", "c.set"};
     QTest::newRow("other extensions ignored")
-        << QStringList{"q3dm6.txt", "Tavik.ini", "duel.settings", "duel.set"}
-        << QStringList{"duel"};
-    // Every ".set" is removed, so the set saved as "night.set" shows as night.
+        << QStringList{"q3dm6.txt", "Tavik.ini", "duel.settings", "duel.set"} << QStringList{"duel"}
+        << QStringList{"duel.set"};
+    // A set saved as "night.set" lies in night.set.set: it must not pass for the set night.
     QTest::newRow("extension typed into the name")
-        << QStringList{"night.set.set"} << QStringList{"night"};
-    QTest::newRow(".set inside the name") << QStringList{"a.setb.set"} << QStringList{"ab"};
-    // Only the small-letter extension is removed; the folder listing matches any case.
-    QTest::newRow("extension in capitals") << QStringList{"Duel.SET"} << QStringList{"Duel.SET"};
-    QTest::newRow("extension in mixed case") << QStringList{"Ctf.Set"} << QStringList{"Ctf.Set"};
+        << QStringList{"night.set.set", "night.set"} << QStringList{"night", "night.set"}
+        << QStringList{"night.set", "night.set.set"};
+    QTest::newRow(".set inside the name")
+        << QStringList{"a.setb.set"} << QStringList{"a.setb"} << QStringList{"a.setb.set"};
+    // Copied from a desktop that writes extensions in capitals.
+    QTest::newRow("extension in capitals")
+        << QStringList{"Duel.SET"} << QStringList{"Duel"} << QStringList{"Duel.SET"};
+    QTest::newRow("extension in mixed case")
+        << QStringList{"Ctf.Set"} << QStringList{"Ctf"} << QStringList{"Ctf.Set"};
+    QTest::newRow("one name from two files")
+        << QStringList{"Duel.SET", "Duel.set"} << QStringList{"Duel", "Duel"}
+        << QStringList{"Duel.set", "Duel.SET"};
     QTest::newRow("hidden file left out")
-        << QStringList{".old.set", "tdm.set"} << QStringList{"tdm"};
-    QTest::newRow("folder left out")
-        << QStringList{"dir:archive.set", "tdm.set"} << QStringList{"tdm"};
-    QTest::newRow("blanks kept") << QStringList{" spaced .set"} << QStringList{" spaced "};
+        << QStringList{".old.set", "tdm.set"} << QStringList{"tdm"} << QStringList{"tdm.set"};
+    QTest::newRow("folder left out") << QStringList{"dir:archive.set", "tdm.set"}
+                                     << QStringList{"tdm"} << QStringList{"tdm.set"};
+    // A leading blank is dropped when a bare file name is opened, so that file is out of reach.
+    QTest::newRow("leading blank left out")
+        << QStringList{" spaced.set", "tdm.set"} << QStringList{"tdm"} << QStringList{"tdm.set"};
+    QTest::newRow("blank before the extension kept")
+        << QStringList{"spaced .set"} << QStringList{"spaced "} << QStringList{"spaced .set"};
 }
 
 void TestOptionSets::listing()
 {
     QFETCH(QStringList, entries);
     QFETCH(QStringList, names);
+    QFETCH(QStringList, files);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const QString& entry : entries) {
-        if (entry.startsWith(QLatin1String("dir:"))) {
-            QVERIFY(QDir(dir.path()).mkdir(entry.mid(4)));
-        } else {
-            QFile file(dir.filePath(entry));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+    QVERIFY(makeEntries(dir, entries));
+    QStringList listedNames;
+    QStringList listedFiles;
+    for (const optionsets::SetFile& set : optionsets::setFiles(dir.path())) {
+        listedNames << set.name;
+        listedFiles << set.fileName;
     }
-    QCOMPARE(optionsets::setNames(dir.path()), names);
+    QCOMPARE(listedNames, names);
+    QCOMPARE(listedFiles, files);
+}
+
+void TestOptionSets::fileOfANamedSet_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("setName");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("new set: small letters") << QStringList{} << "Night"
+                                            << "Night.set";
+    QTest::newRow("existing set") << QStringList{"Night.set"} << "Night"
+                                  << "Night.set";
+    // Saving over such a set must replace it, not add a second file listed as Duel.
+    QTest::newRow("existing set in capitals") << QStringList{"Duel.SET"} << "Duel"
+                                              << "Duel.SET";
+    QTest::newRow("small letters first") << QStringList{"Duel.SET", "Duel.set"} << "Duel"
+                                         << "Duel.set";
+    // Names differ by letter case on this desktop's file system.
+    QTest::newRow("name in other letters") << QStringList{"Night.set"} << "night"
+                                           << "night.set";
+    QTest::newRow("extension typed into the name") << QStringList{"night.set"} << "night.set"
+                                                   << "night.set.set";
+}
+
+void TestOptionSets::fileOfANamedSet()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, setName);
+    QFETCH(QString, fileName);
+    QTemporaryDir dir;
+    QVERIFY(makeEntries(dir, entries));
+    QCOMPARE(optionsets::fileNameOf(dir.path(), setName), fileName);
+    QCOMPARE(optionsets::filePathOf(dir.path(), setName), dir.filePath(fileName));
+    QCOMPARE(optionsets::exists(dir.path(), setName), entries.contains(fileName));
 }
 
 void TestOptionSets::existsSeesAnythingAtThePath()
 {
     QTemporaryDir dir;
     QVERIFY(!optionsets::exists(dir.path(), QStringLiteral("Night")));
-    QFile file(dir.filePath(QStringLiteral("Night.set")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Night.set")));
     QVERIFY(optionsets::exists(dir.path(), QStringLiteral("Night")));
-    // Names differ by letter case on this desktop's file system.
-    QVERIFY(!optionsets::exists(dir.path(), QStringLiteral("night")));
-    QCOMPARE(optionsets::filePathOf(dir.path(), QStringLiteral("Night")),
-             dir.filePath(QStringLiteral("Night.set")));
+}
+
+void TestOptionSets::removeDeletesOnlyThatFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("a plain set") << "Night.set"
+                                 << QStringList{"Duel.set", "Duel.SET", "Night.set.set"};
+    QTest::newRow("extension typed into the name")
+        << "Night.set.set" << QStringList{"Duel.set", "Duel.SET", "Night.set"};
+    QTest::newRow("extension in capitals")
+        << "Duel.SET" << QStringList{"Duel.set", "Night.set", "Night.set.set"};
 }
 
 void TestOptionSets::removeDeletesOnlyThatFile()
 {
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, left);
     QTemporaryDir dir;
-    for (const char* name : {"Night.set", "Night.set.set", "Day.set"}) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    QCOMPARE(optionsets::remove(dir.path(), QStringLiteral("Night")), QString());
-    QCOMPARE(optionsets::setNames(dir.path()), (QStringList{"Day", "Night"}));
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Night.set.set"))));
+    QVERIFY(makeEntries(dir, {"Night.set", "Night.set.set", "Duel.set", "Duel.SET"}));
+    QCOMPARE(optionsets::remove(dir.path(), fileName), QString());
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.sort();
+    left.sort();
+    QCOMPARE(files, left);
 }
 
 void TestOptionSets::removeOfAMissingFileSaysWhy()
 {
     QTemporaryDir dir;
-    QVERIFY(!optionsets::remove(dir.path(), QStringLiteral("Night")).isEmpty());
+    QVERIFY(!optionsets::remove(dir.path(), QStringLiteral("Night.set")).isEmpty());
 }
 
 void TestOptionSets::removeInAReadOnlyFolderFails()
 {
     if (geteuid() == 0)
-        QSKIP("root deletes regardless of permissions");
+        QSKIP("root deletes regardless of permissions; the _unprivileged test runs this as nobody");
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("Night.set")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const QString failure = optionsets::remove(dir.path(), QStringLiteral("Night"));
+    const QString failure = optionsets::remove(dir.path(), QStringLiteral("Night.set"));
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!failure.isEmpty());

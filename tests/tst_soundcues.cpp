@@ -346,10 +346,10 @@ void TestSoundCues::offUntilTurnedOn()
     QVERIFY(record_.plays.empty());
     QCOMPARE(f.messageCount(), boxes);
     if (boxes) {
-        QCOMPARE(f.lastMessage()->title, QStringLiteral("WTF ?!"));
+        QCOMPARE(f.lastMessage()->title, QStringLiteral("Sounds"));
         QCOMPARE(f.lastMessage()->text,
-                 QStringLiteral("Section [Sounds] of the settings:\r\nEnabled=yes is neither True "
-                                "nor False; the sounds stay off."));
+                 QStringLiteral("Some sound settings of Tavik.ini are not in use:\n\nEnabled=yes "
+                                "is neither True nor False; the sounds stay off."));
     }
     // The timing itself is today's: the row went back and the match ended.
     QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:00"));
@@ -465,8 +465,8 @@ void TestSoundCues::unusableFileFallsBackAndIsReportedOnce()
     QCOMPARE(f.messageCount(), 1);
     QCOMPARE(f.lastMessage()->icon, platform::MsgIcon::Exclamation);
     QCOMPARE(f.lastMessage()->text,
-             QStringLiteral("Section [Sounds] of the settings:\r\nMatchEndWav=%1: %2; the built-in "
-                            "cue plays instead.")
+             QStringLiteral("Some sound settings of Tavik.ini are not in use:\n\nMatchEndWav=%1: "
+                            "%2; the built-in cue plays instead.")
                  .arg(QDir::toNativeSeparators(path), why));
     // The options' Cancel reads the settings again: the same fault is not shown twice.
     f.window().ReadIniFile();
@@ -478,7 +478,7 @@ void TestSoundCues::noAudioDeviceSaidOnce()
 {
     record_.output = false;
     const QRegularExpression said(QStringLiteral("no audio device"));
-    QTest::ignoreMessage(QtWarningMsg, "Tavik: no audio device found; the sound cues are off.");
+    QTest::ignoreMessage(QtWarningMsg, "Tavik: sounds: no audio device found; the cues are off.");
     QTest::failOnWarning(said);
     MainWindowFixture f(withSounds("Enabled=True\r\n"));
     record_.clock = &f.clock;

@@ -1,4 +1,5 @@
 #include "platform/IniProfile.h"
+#include "platform/TerminationSignals.h"
 #include "platform/WindowColor.h"
 #include "settings/MainMenu.h"
 #include "support/TestFixture.h"
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
 
 namespace
 {
@@ -32,6 +35,11 @@ private slots:
     void clockShowsMatchLength();
     void closingSavesEverything();
     void exitSavesSettingsButNotTimedItems();
+    void signalClosesAsTheWindowDoes_data();
+    void signalClosesAsTheWindowDoes();
+    void quitWithoutACloseSaves();
+    void laterRequestsWriteNothingMore_data();
+    void laterRequestsWriteNothingMore();
 };
 
 void TestStartup::firstRunWritesDefaults()
@@ -174,6 +182,112 @@ void TestStartup::exitSavesSettingsButNotTimedItems()
     // The window then goes without passing through its close handler.
     f.window().close();
     QCOMPARE(stored(f, "Stats", "TimedItems"), QStringLiteral("10"));
+}
+
+namespace
+{
+
+// A run with three timed items and changed settings that only a close would store.
+void playAndChange(MainWindowFixture& f)
+{
+    f.loadMap("Rail : 30\r\nQuad : 120\r\nMega : 35");
+    f.startMatch();
+    for (int i = 1; i <= 3; ++i)
+        f.click(*f.row(i).lblItem);
+    f.window().moveTwips(750, 450);
+    f.vars().LastSeconds = 7;
+}
+
+void expectClosingWrites(MainWindowFixture& f)
+{
+    QCOMPARE(stored(f, "Stats", "TimedItems"), QStringLiteral("13"));
+    QCOMPARE(stored(f, "Form", "PosX"), QStringLiteral("750"));
+    QCOMPARE(stored(f, "Form", "PosY"), QStringLiteral("450"));
+    QCOMPARE(stored(f, "Options", "LastSeconds"), QStringLiteral("7"));
+}
+
+// Runs the application's event loop and quits it, as the end of the program does.
+void runAndQuit()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+} // namespace
+
+void TestStartup::signalClosesAsTheWindowDoes_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM (kill, a logout)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (the terminal closed)") << int(SIGHUP);
+}
+
+void TestStartup::signalClosesAsTheWindowDoes()
+{
+    QFETCH(int, signalNumber);
+    // Whatever the test run was started with, the signal must reach the program.
+    std::signal(signalNumber, SIG_DFL);
+    MainWindowFixture f(MainWindowFixture::settingsWith("TimedItems", "10"));
+    int ended = 0;
+    f.window().setEndProgram([&] { ++ended; });
+    playAndChange(f);
+    platform::TerminationSignals signals_;
+    QVERIFY(signals_.isActive());
+    connect(&signals_, &platform::TerminationSignals::received, &f.window(),
+            &frmMain::closeFromOutside);
+
+    std::raise(signalNumber);
+    // Nothing happens inside the handler: the close waits for the event loop.
+    QCOMPARE(ended, 0);
+    QTRY_COMPARE(ended, 1);
+    QVERIFY(!f.window().isVisible());
+    expectClosingWrites(f);
+}
+
+void TestStartup::quitWithoutACloseSaves()
+{
+    MainWindowFixture f(MainWindowFixture::settingsWith("TimedItems", "10"));
+    playAndChange(f);
+    runAndQuit();
+    expectClosingWrites(f);
+}
+
+void TestStartup::laterRequestsWriteNothingMore_data()
+{
+    QTest::addColumn<bool>("byExit"); // else by a termination signal
+    QTest::newRow("after a signal") << false;
+    QTest::newRow("after \"Exit\"") << true;
+}
+
+void TestStartup::laterRequestsWriteNothingMore()
+{
+    QFETCH(bool, byExit);
+    std::signal(SIGTERM, SIG_DFL);
+    MainWindowFixture f(MainWindowFixture::settingsWith("TimedItems", "10"));
+    playAndChange(f);
+    platform::TerminationSignals signals_;
+    connect(&signals_, &platform::TerminationSignals::received, &f.window(),
+            &frmMain::closeFromOutside);
+    if (byExit) {
+        f.window().menu().mnuExit_Click();
+    } else {
+        std::raise(SIGTERM);
+        QTRY_COMPARE(stored(f, "Stats", "TimedItems"), QStringLiteral("13"));
+    }
+    const QString timedItems = stored(f, "Stats", "TimedItems");
+
+    // The session ends and the program quits while it is ending already: a second save would
+    // count the run's items twice and store values the coach never closed with.
+    f.vars().LastSeconds = 9;
+    f.click(*f.row(1).lblItem, Qt::RightButton);
+    f.click(*f.row(1).lblItem);
+    QCOMPARE(f.vars().TimedItemCount, 14);
+    std::raise(SIGTERM);
+    QTest::qWait(50);
+    runAndQuit();
+    QCOMPARE(stored(f, "Stats", "TimedItems"), timedItems);
+    QCOMPARE(stored(f, "Options", "LastSeconds"), QStringLiteral("7"));
 }
 
 QTEST_MAIN(TestStartup)

@@ -5,7 +5,7 @@
 #include "board/MapFileLines.h"
 #include "platform/ControlSurface.h"
 #include "platform/Dialogs.h"
-#include "platform/ProgramInfo.h"
+#include "platform/SettingsLocation.h"
 #include "platform/TextConversions.h"
 #include "settings/Appearance.h"
 
@@ -31,7 +31,7 @@ QString decodeMapLine(const QByteArray& raw)
 void MapLoader::mnuLoad_Click()
 {
     const auto chosen = p_.dialogs.openFile(&p_.form, QStringLiteral("Load Map"),
-                                            platform::programFolder(), QStringLiteral("*.txt"));
+                                            platform::mapsFolder(), QStringLiteral("*.txt"));
     if (!chosen)
         return;
     loadMapFile(chosen->path, chosen->title);

@@ -16,7 +16,8 @@ public:
     {
     }
 
-    // Asks for a map file in the program's folder and loads it; a cancel changes nothing.
+    // Asks for a map file in the maps folder (the program's own, or the user's) and loads it; a
+    // cancel changes nothing.
     void mnuLoad_Click();
     // Loads the file at a path; its title (the name without the folder) names the map.
     void loadMapFile(const QString& path, const QString& title);

@@ -3,6 +3,7 @@
 #include "board/BoardLayout.h"
 #include "board/IconSamples.h"
 #include "board/MapLoader.h"
+#include "hotkeys/Hotkeys.h"
 #include "matchlog/MatchLog.h"
 #include "platform/AlwaysOnTop.h"
 #include "platform/IniProfile.h"
@@ -11,6 +12,7 @@
 #include "settings/Appearance.h"
 #include "settings/IniSettings.h"
 #include "settings/MainMenu.h"
+#include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 #include "sounds/SoundCues.h"
 #include "timing/ItemCountdown.h"
@@ -21,7 +23,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -60,6 +64,7 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
         ending_ = true;
         endProgram_();
     });
+    hotkeys_ = std::make_unique<Hotkeys>(*parts_);
     // The cue is played before the line is written, so the disk never delays a sound.
     sounds_ = std::make_unique<SoundCues>(scheduler_, dialogs_, this);
     matchLog_ = std::make_unique<MatchLog>(*parts_);
@@ -102,6 +107,12 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
         else
             dragWindow(action, button);
     });
+
+    // The end of the desktop session closes the window, so it saves as a close does; should
+    // the application quit by another way, its settings are saved on the way out.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { closeFromOutside(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMain::closeFromOutside);
 
     Form_Load();
 }
@@ -211,6 +222,12 @@ void frmMain::closeEvent(QCloseEvent* event)
     endProgram_();
 }
 
+void frmMain::closeFromOutside()
+{
+    if (!ending_)
+        close();
+}
+
 void frmMain::showEvent(QShowEvent* event)
 {
     platform::ControlSurface::showEvent(event);
@@ -289,16 +306,21 @@ void frmMain::AjusteLargeur()
 
 bool frmMain::ReadIniFile(const QString& IniFile)
 {
-    const bool ok = ::ReadIniFile(vars_, dialogs_, this, IniFile);
-    // Option sets carry no sounds or log: those are always read from the settings file.
+    const bool read = ::ReadIniFile(vars_, dialogs_, this, IniFile);
+    // The hotkeys live in the settings file alone; each reading of the settings takes them anew.
+    hotkeys_->readSettings();
+    // Option sets carry no sounds or log either: those are always read from the settings file.
     const platform::ProfileFile settings(iniFilePath());
     sounds_->readSettings(settings);
     matchLog_->readSettings(settings);
-    return ok;
+    return read;
 }
 
-bool frmMain::WriteIniFile(const QString& IniFile)
+IniWriteReport frmMain::WriteIniFile(const QString& IniFile)
 {
+    // Under the lock of the usage counters: a save read before another copy's counter update
+    // would otherwise put the old count back.
+    const usagecounters::SettingsLock lock(iniFilePath(IniFile));
     return ::WriteIniFile(vars_, positionTwips(), IniFile);
 }
 

@@ -21,6 +21,7 @@ class MatchTimer;
 class TunePanel;
 class Appearance;
 class MainMenu;
+class Hotkeys;
 class SoundCues;
 class MatchLog;
 class TimingObservers;
@@ -48,7 +49,7 @@ public:
     void ItemBackground(bool test) override;
     void AjusteLargeur() override;
     bool ReadIniFile(const QString& IniFile = QString()) override;
-    bool WriteIniFile(const QString& IniFile = QString()) override;
+    IniWriteReport WriteIniFile(const QString& IniFile = QString()) override;
     void setMatchTimerText(const QString& text) override;
 
     void AlwaysOnTop(bool Top);
@@ -73,6 +74,11 @@ public:
     SoundCues& soundCues() { return *sounds_; }
     MatchLog& matchLog() { return *matchLog_; }
     const IconSamples& icoSample() const { return icoSample_; }
+
+    // Closes the window as the coach would, for a request from outside it (a termination
+    // signal, the end of the desktop session): what a close writes is written, once, and the
+    // program ends. Nothing when the program is ending already.
+    void closeFromOutside();
 
     // How "Exit" ends the program; tests replace it so the test run goes on.
     void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
@@ -110,6 +116,7 @@ private:
     std::unique_ptr<BoardLayout> layout_;
     std::unique_ptr<MapLoader> loader_;
     std::unique_ptr<MainMenu> menu_;
+    std::unique_ptr<Hotkeys> hotkeys_;
     // Told about the match as it happens: the sound cues and the match log.
     std::unique_ptr<SoundCues> sounds_;
     std::unique_ptr<MatchLog> matchLog_;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The program-wide variables, one instance for the whole run, shared by the main window,
 // the options dialog and the about box. Colours are window colour numbers (red in the lowest
@@ -48,6 +49,15 @@ struct Vars {
     // Usage counters, over all runs.
     std::int16_t LaunchCount = 0;
     std::int16_t TimedItemCount = 0;
+
+    // The part of this window's usage counts that is already in the settings file. An update
+    // stores the file's count plus what this window counted since, so copies running at once
+    // add up; none until start-up has read the file.
+    struct StoredCounts {
+        int Launched = 0;
+        int TimedItems = 0;
+    };
+    std::optional<StoredCounts> CountsInFile;
 };
 
 // The three values of MatchState, compared as written.

@@ -1,28 +1,42 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 // The option set files in the program's folder: one file per set, named after the set with
-// ".set" in small letters, laid out like the main settings file.
+// ".set", laid out like the main settings file. A set saved here gets ".set" in small letters;
+// a set file whose extension is written in capitals (copied from another desktop) is a set too.
 namespace optionsets
 {
 
-// The name of a set's file: the set's name followed by ".set".
-QString fileNameOf(const QString& setName);
-// The full path of a set's file in the given folder.
-QString filePathOf(const QString& folder, const QString& setName);
+// One set file of the folder and the name it is listed under.
+struct SetFile {
+    QString name;
+    QString fileName;
+    bool operator==(const SetFile&) const = default;
+};
 
-// The set names for the files of the folder that match "*.set" in any letter case: files
-// only, hidden ones left out. Every ".set" in small letters is removed from a file name, so
-// "night.set.set" is listed as "night" and "Duel.SET" keeps its extension. Sorted by name
-// regardless of letter case.
-QStringList setNames(const QString& folder);
+// The folder of the set files: the folder of the settings file.
+QString folder();
+
+// The set's name of a file name: the name without its final ".set", in any letter case.
+QString setNameOf(const QString& fileName);
+
+// The set files of the folder, files matching "*.set" in any letter case: hidden ones left
+// out, and so are names with blanks at their start, which the program's file name rule would
+// take for another file. Sorted by name regardless of letter case.
+QList<SetFile> setFiles(const QString& folder);
+
+// The file that holds the set of that name: the folder's file of that name with ".set" in any
+// letter case (small letters first) when there is one, otherwise the name followed by ".set".
+QString fileNameOf(const QString& folder, const QString& setName);
+// The full path of that file.
+QString filePathOf(const QString& folder, const QString& setName);
 
 // Whether anything lies at the set's path.
 bool exists(const QString& folder, const QString& setName);
 
-// Deletes the set's file. Empty on success, otherwise why it failed.
-QString remove(const QString& folder, const QString& setName);
+// Deletes one set file, given by its file name. Empty on success, otherwise why it failed.
+QString remove(const QString& folder, const QString& fileName);
 
 } // namespace optionsets

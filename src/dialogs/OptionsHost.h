@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/IniWriteReport.h"
+
 #include <QString>
 
 struct Vars;
@@ -32,10 +34,10 @@ public:
     virtual void AjusteLargeur() = 0;
 
     // An empty name stands for the main settings file, otherwise a bare file name in the
-    // program's folder. Both report whether they succeeded; a failed read has already shown
-    // its message.
+    // program's folder. A failed read has already shown its message; a write says what it
+    // saved and leaves the message to the caller.
     virtual bool ReadIniFile(const QString& IniFile = QString()) = 0;
-    virtual bool WriteIniFile(const QString& IniFile = QString()) = 0;
+    virtual IniWriteReport WriteIniFile(const QString& IniFile = QString()) = 0;
 
     // The caption of the main window's match clock.
     virtual void setMatchTimerText(const QString& text) = 0;

@@ -4,13 +4,16 @@
 #include "dialogs/OptionSetName.h"
 #include "dialogs/OptionSets.h"
 #include "dialogs/OptionsHost.h"
+#include "dialogs/StorableTextValidator.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameSurface.h"
+#include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConversions.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "settings/modIniFiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -148,8 +151,13 @@ bool isArrowKey(int key)
 
 QString settingsFilePath()
 {
-    return QDir::toNativeSeparators(
-        QDir(platform::programFolder()).filePath(platform::programBaseName() + ".ini"));
+    return QDir::toNativeSeparators(iniFilePath());
+}
+
+// " (why)" after what failed, nothing when no reason is known.
+QString because(const QString& reason)
+{
+    return reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
 }
 
 } // namespace
@@ -241,6 +249,32 @@ void frmOptions::buildOptionFrame()
     // Their focus and key events are the boxes' GotFocus, LostFocus and KeyDown.
     for (QLineEdit* box : {txtMatchDuration_, txtLastSeconds_})
         box->installEventFilter(this);
+    refuseUnstorableText(txtMatchDuration_);
+}
+
+void frmOptions::refuseUnstorableText(QLineEdit* box)
+{
+    // The match length is stored as the text itself: what the file cannot hold is refused as it
+    // is typed or pasted, so nothing unstorable ever reaches a save.
+    box->setValidator(new StorableTextValidator(box));
+    connect(box, &QLineEdit::inputRejected, this, [this, box] {
+        // Said once the box has finished its edit, not from inside its key handling.
+        QMetaObject::invokeMethod(
+            this,
+            [this, box] {
+                // A refused edit is undone by now; text the dialog put there itself is kept as
+                // it is and was not typed by the coach.
+                if (!platform::isStorableText(box->text()))
+                    return;
+                host_.dialogs().messageBox(
+                    this, MessageTitle,
+                    QStringLiteral("The settings file can only hold plain 8-bit text on "
+                                   "one line, so that was not taken. The match length stays "
+                                   "as it was."),
+                    platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void frmOptions::buildSetFrame()
@@ -572,12 +606,22 @@ void frmOptions::showWriteFailure(const QString& title, const QString& text)
 void frmOptions::cmdSave_Click()
 {
     commitPendingEdit(cmdSave_);
-    if (!host_.WriteIniFile(QString()))
+    const IniWriteReport report = host_.WriteIniFile(QString());
+    if (!report.fileWritten)
         showWriteFailure(MessageTitle,
-                         QStringLiteral("The settings file could not be written:\n%1\n\n"
+                         QStringLiteral("The settings file could not be written%2:\n%1\n\n"
                                         "The current options and colours stay in effect, but "
-                                        "they are not saved as the defaults for the next start.")
-                             .arg(settingsFilePath()));
+                                        "they are not saved as the defaults for the next start. "
+                                        "The file keeps what it held before.")
+                             .arg(settingsFilePath(), because(report.failure)));
+    else if (!report.refusedKeys.isEmpty())
+        host_.dialogs().messageBox(
+            this, MessageTitle,
+            QStringLiteral("The options and colours were saved in the settings file\n%1\n"
+                           "as the defaults for the next start, except %2: the file cannot "
+                           "store that text and keeps what it held for it before.")
+                .arg(settingsFilePath(), report.refusedKeys.join(QStringLiteral(", "))),
+            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     accept();
 }
 
@@ -594,8 +638,9 @@ void frmOptions::PopulateListBox()
 {
     // Appends; adding to an empty list must not make Qt select the first entry.
     const int selected = lstIniFiles_->currentIndex();
-    for (const QString& name : optionsets::setNames(platform::programFolder()))
-        lstIniFiles_->addItem(name);
+    // Each entry keeps the file it was listed from, which choosing and deleting act on.
+    for (const optionsets::SetFile& set : optionsets::setFiles(optionsets::folder()))
+        lstIniFiles_->addItem(set.name, set.fileName);
     lstIniFiles_->setCurrentIndex(selected);
 }
 
@@ -610,7 +655,7 @@ void frmOptions::lstIniFiles_Click()
     const int index = lstIniFiles_->currentIndex();
     if (index < 0)
         return;
-    host_.ReadIniFile(optionsets::fileNameOf(lstIniFiles_->itemText(index)));
+    host_.ReadIniFile(lstIniFiles_->itemData(index).toString());
     cmdDelete_->setEnabled(true);
     UpdateForm();
     applyAllColors();
@@ -632,20 +677,31 @@ void frmOptions::cmdSaveAs_Click()
                                    platform::MsgIcon::Exclamation);
         return;
     }
-    const QString folder = platform::programFolder();
-    if (optionsets::exists(folder, name) &&
+    const QString folder = optionsets::folder();
+    const bool existed = optionsets::exists(folder, name);
+    if (existed &&
         host_.dialogs().messageBox(
             this, QStringLiteral("/overwrite ?"),
             QStringLiteral(
                 "This file already exists. Click OK to overwrite it, or Cancel to cancel"),
             platform::MsgButtons::OKCancel, platform::MsgIcon::None) != platform::MsgAnswer::OK)
         return;
-    if (!host_.WriteIniFile(optionsets::fileNameOf(name)))
+    const IniWriteReport report = host_.WriteIniFile(optionsets::fileNameOf(folder, name));
+    const QString path = QDir::toNativeSeparators(optionsets::filePathOf(folder, name));
+    if (!report.fileWritten)
         showWriteFailure(
             MessageTitle,
-            QStringLiteral("The option set \"%1\" could not be written to the file\n"
-                           "%2\n\nNothing was saved under this name.")
-                .arg(name, QDir::toNativeSeparators(optionsets::filePathOf(folder, name))));
+            QStringLiteral("The option set \"%1\" could not be written to the file%3\n"
+                           "%2\n\nNothing was saved under this name.%4")
+                .arg(name, path, because(report.failure),
+                     existed ? QStringLiteral(" The set keeps what it held before.") : QString()));
+    else if (!report.refusedKeys.isEmpty())
+        host_.dialogs().messageBox(
+            this, MessageTitle,
+            QStringLiteral("The option set \"%1\" was saved to the file\n%2\nexcept %3: the "
+                           "file cannot store that text.")
+                .arg(name, path, report.refusedKeys.join(QStringLiteral(", "))),
+            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     EmptyListBox();
     PopulateListBox();
     lstIniFiles_->setCurrentIndex(-1);
@@ -657,20 +713,21 @@ void frmOptions::cmdDelete_Click()
     if (index < 0)
         return; // enabled by an earlier choice, but no set is chosen now
     const QString name = lstIniFiles_->itemText(index);
+    const QString fileName = lstIniFiles_->itemData(index).toString();
     if (host_.dialogs().messageBox(this, QStringLiteral("seta cg_deleteFile 1 ?"),
                                    QStringLiteral("Do you really want to delete this set : ") +
                                        name,
                                    platform::MsgButtons::YesNo,
                                    platform::MsgIcon::Exclamation) != platform::MsgAnswer::Yes)
         return;
-    const QString folder = platform::programFolder();
-    const QString failure = optionsets::remove(folder, name);
+    const QString folder = optionsets::folder();
+    const QString failure = optionsets::remove(folder, fileName);
     if (!failure.isEmpty()) {
-        showWriteFailure(MessageTitle,
-                         QStringLiteral("The option set \"%1\" could not be deleted: %2.\n%3\n\n"
-                                        "The set stays in the list.")
-                             .arg(name, failure,
-                                  QDir::toNativeSeparators(optionsets::filePathOf(folder, name))));
+        showWriteFailure(
+            MessageTitle,
+            QStringLiteral("The option set \"%1\" could not be deleted: %2.\n%3\n\n"
+                           "The set stays in the list.")
+                .arg(name, failure, QDir::toNativeSeparators(QDir(folder).filePath(fileName))));
         return;
     }
     lstIniFiles_->removeItem(index);

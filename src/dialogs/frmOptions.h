@@ -105,6 +105,7 @@ private:
     // would, and moves the focus to that button.
     void commitPendingEdit(QWidget* takingFocus);
     void showWriteFailure(const QString& title, const QString& text);
+    void refuseUnstorableText(QLineEdit* box);
 
     OptionsHost& host_;
     bool loading_ = false;

@@ -76,8 +76,10 @@ void MatchLog::readSettings(const platform::ProfileFile& settings)
                 .arg(text);
         if (!reported_.contains(problem)) {
             reported_.insert(problem);
-            p_.dialogs.messageBox(&p_.form, QStringLiteral("WTF ?!"),
-                                  QStringLiteral("Section [Log] of the settings:\r\n") + problem,
+            qWarning().noquote() << "Tavik: match log:" << problem;
+            p_.dialogs.messageBox(&p_.form, QStringLiteral("Match log"),
+                                  QStringLiteral("The match log setting of %1 is not in use:\n\n%2")
+                                      .arg(QFileInfo(iniFilePath()).fileName(), problem),
                                   platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
         }
     }
@@ -155,5 +157,5 @@ void MatchLog::failed(const QString& why)
     if (failureTold_)
         return;
     failureTold_ = true;
-    qWarning("Tavik: the match log: %s; the match goes on without it.", qPrintable(why));
+    qWarning("Tavik: match log: %s; the match goes on without it.", qPrintable(why));
 }

@@ -7,8 +7,11 @@
 #include <QLatin1String>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace platform
 {
@@ -66,11 +69,21 @@ enum class LineKind { Other, Section, Key };
 
 struct ParsedLine {
     LineKind kind = LineKind::Other;
-    QByteArrayView name;      // section or key name, blanks removed
-    qsizetype valueBegin = 0; // the key's value, blanks removed
+    QByteArrayView name;       // section or key name, blanks removed
+    qsizetype afterEquals = 0; // where the key's text after its "=" starts
+    qsizetype valueBegin = 0;  // the key's value, blanks removed
     qsizetype valueEnd = 0;
     qsizetype textEnd = 0; // end of the line's text, before its CR LF or LF
 };
+
+// Editors on other systems may start a file with the UTF-8 byte-order mark; it belongs to
+// no line, so the first section is still found, and a rewrite keeps it where it is.
+const QByteArrayView Utf8Bom("\xEF\xBB\xBF", 3);
+
+qsizetype bomLength(const QByteArray& data)
+{
+    return QByteArrayView(data).startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+}
 
 // Calls visit(line) for each line until it returns false. Lines end at LF only, so a file
 // of any content is split in one pass.
@@ -92,7 +105,7 @@ template <typename Visit> void forEachLine(const QByteArray& data, Visit&& visit
 ParsedLine parseLine(const QByteArray& data, const Line& line)
 {
     const char* d = data.constData();
-    qsizetype b = line.begin;
+    qsizetype b = line.begin == 0 ? bomLength(data) : line.begin;
     qsizetype e = line.end;
     if (e > b && d[e - 1] == '\r')
         --e;
@@ -121,6 +134,7 @@ ParsedLine parseLine(const QByteArray& data, const Line& line)
         return parsed;
     qsizetype vb = eqPos + 1;
     qsizetype ve = e;
+    parsed.afterEquals = vb;
     while (vb < ve && isBlank(d[vb]))
         ++vb;
     while (ve > vb && isBlank(d[ve - 1]))
@@ -142,36 +156,32 @@ bool sameName(QByteArrayView inFile, QStringView wanted)
 enum class Load { Missing, Loaded, Unusable };
 
 // Reads the whole file. A missing file is not an error (it reads as empty and a write creates
-// it); a folder, a device, an unreadable or oversized file is left alone.
-Load loadFile(const QString& path, QByteArray& data)
+// it); a folder, a device, an unreadable or oversized file is left alone, and why is kept.
+Load loadFile(const QString& path, QByteArray& data, QString& why)
 {
     const QFileInfo info(path);
     if (!info.exists())
         return Load::Missing;
-    if (!info.isFile())
+    if (!info.isFile()) {
+        why = QStringLiteral("it is not a file");
         return Load::Unusable;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
         return Load::Unusable;
-    if (file.size() > MaxFileSize)
+    }
+    if (file.size() > MaxFileSize) {
+        why = QStringLiteral("it is far too large for a settings file");
         return Load::Unusable;
+    }
     data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        why = file.errorString();
+        data.clear();
         return Load::Unusable;
+    }
     return Load::Loaded;
-}
-
-bool isLatin1(QStringView s)
-{
-    for (const QChar c : s)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
-
-bool hasLineBreak(QStringView s)
-{
-    return s.contains(u'\n') || s.contains(u'\r');
 }
 
 // Names and values that would not read back as written are refused instead of being
@@ -180,9 +190,7 @@ bool canWrite(QStringView section, QStringView key, QStringView value)
 {
     if (section.isEmpty() || key.isEmpty())
         return false;
-    if (!isLatin1(section) || !isLatin1(key) || !isLatin1(value))
-        return false;
-    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+    if (!isStorableText(section) || !isStorableText(key) || !isStorableText(value))
         return false;
     if (section.contains(u']') || key.contains(u'='))
         return false;
@@ -198,26 +206,95 @@ QByteArray lineEndOf(const QByteArray& data)
     return QByteArrayLiteral("\n");
 }
 
+// Waits until the file's bytes are on the disk. A file system that cannot sync (EINVAL) has
+// nothing more to give, as for a file on a pipe; every other failure means the bytes may be
+// lost.
+bool syncToDisk(int fd)
+{
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EINVAL;
+}
+
+// Makes the rename that replaced a file last through a power cut; the file is already in
+// place either way, so a failure here changes nothing that can be reported.
+void syncFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    syncToDisk(fd);
+    ::close(fd);
+}
+
+QString reasonOf(const QFileDevice& file, const char* fallback)
+{
+    const QString reason = file.errorString();
+    return reason.isEmpty() || file.error() == QFileDevice::NoError ? QString::fromLatin1(fallback)
+                                                                    : reason;
+}
+
 } // namespace
 
-bool saveFileAtomically(const QString& path, const QByteArray& bytes)
+bool isStorableText(QStringView text)
 {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF || c == u'\n' || c == u'\r')
+            return false;
+    return true;
+}
+
+bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    // QSaveFile writes a temporary file beside the target and renames it over the target only
+    // in commit(), so the old file stays whole until the new one is. Unbuffered, so a failed
+    // write (a full disk) shows here rather than in a flush that commit() would not report.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(reasonOf(file, "the file could not be created"));
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            const QString reason = reasonOf(file, "the disk is full");
+            file.cancelWriting();
+            return fail(reason);
+        }
+        written += n;
     }
-    return file.commit();
+    if (!file.flush()) {
+        const QString reason = reasonOf(file, "the disk is full");
+        file.cancelWriting();
+        return fail(reason);
+    }
+    if (!syncToDisk(file.handle())) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return fail(reason);
+    }
+    if (!file.commit())
+        return fail(reasonOf(file, "the file could not be replaced"));
+    syncFolderOf(path);
+    return true;
 }
 
 ProfileFile::ProfileFile(const QString& path) : path_(path)
 {
-    const Load load = loadFile(path, data_);
+    const Load load = loadFile(path, data_, errorString_);
+    missing_ = load == Load::Missing;
     usable_ = load != Load::Unusable;
     // A read-only settings file stays as it is, even where the folder would allow replacing it.
     readOnly_ = load == Load::Loaded && !QFileInfo(path).isWritable();
+    if (readOnly_)
+        errorString_ = QStringLiteral("the file is read-only");
 }
 
 QString ProfileFile::value(const QString& section, const QString& key) const
@@ -242,6 +319,27 @@ QString ProfileFile::value(const QString& section, const QString& key) const
         return true;
     });
     return value;
+}
+
+QStringList ProfileFile::keys(const QString& section) const
+{
+    const QStringView wantedSection = trimBlanks(section);
+    QStringList names;
+    if (wantedSection.isEmpty())
+        return names;
+    bool inSection = false;
+    forEachLine(data_, [&](const Line& line) {
+        const ParsedLine parsed = parseLine(data_, line);
+        if (parsed.kind == LineKind::Section) {
+            inSection = sameName(parsed.name, wantedSection);
+        } else if (parsed.kind == LineKind::Key && inSection) {
+            const QString name = QString::fromLatin1(parsed.name.data(), parsed.name.size());
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+        }
+        return true;
+    });
+    return names;
 }
 
 bool ProfileFile::setValue(const QString& section, const QString& key, const QString& value)
@@ -280,13 +378,15 @@ bool ProfileFile::setValue(const QString& section, const QString& key, const QSt
     QByteArray out;
     if (existing) {
         out.reserve(data_.size() + bytes.size());
-        out.append(QByteArrayView(data_).first(existing->valueBegin));
+        // Everything after the "=" is the value: blanks written by hand around the old one
+        // go with it, and the key keeps its spelling and place.
+        out.append(QByteArrayView(data_).first(existing->afterEquals));
         out.append(bytes);
         out.append(QByteArrayView(data_).sliced(existing->textEnd));
     } else {
         const QByteArray eol = lineEndOf(data_);
         QByteArray added;
-        if (insertAt == data_.size() && !data_.isEmpty() && !data_.endsWith('\n'))
+        if (insertAt == data_.size() && data_.size() > bomLength(data_) && !data_.endsWith('\n'))
             added += eol;
         if (!sectionSeen)
             added += '[' + wantedSection.toLatin1() + ']' + eol;
@@ -305,7 +405,7 @@ bool ProfileFile::save()
 {
     if (!changed_)
         return true;
-    if (!saveFileAtomically(path_, data_))
+    if (!saveFileAtomically(path_, data_, &errorString_))
         return false;
     changed_ = false;
     return true;

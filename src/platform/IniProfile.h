@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 // Our own INI profile functions, one key per call, working on a file by its full path.
 // The file is 8-bit text read and written as Latin-1, so every byte survives; section and key
@@ -13,16 +15,22 @@ namespace platform
 // file, the section or the key is missing. Never creates the file.
 QString readProfileString(const QString& path, const QString& section, const QString& key);
 
-// Replaces the key's value in place, or adds the key at the end of its section, or the
-// section at the end of the file, or creates the file. Every other line stays byte for byte.
-// The file is replaced atomically. False when the write could not be done; the file then
-// holds what it held before.
+// Replaces the key's value in place (everything after the line's "="), or adds the key at the
+// end of its section, or the section at the end of the file, or creates the file. Every other
+// line stays byte for byte, a byte-order mark at the start included. The file is replaced
+// atomically. False when the write could not be done; the file then holds what it held before.
 bool writeProfileString(const QString& path, const QString& section, const QString& key,
                         const QString& value);
 
-// Replaces a file with the given bytes through a temporary file, so a crash never leaves
-// half a file; false when it could not be written.
-bool saveFileAtomically(const QString& path, const QByteArray& bytes);
+// Whether a value can be stored and read back as it is: one line of 8-bit (Latin-1) text.
+bool isStorableText(QStringView text);
+
+// Replaces a file with the given bytes through a temporary file, which takes the file's place
+// only once every byte has been written and synced to the disk: a crash or a full disk never
+// leaves half a file, and a failure leaves the old file byte for byte. A file that is a
+// symbolic link is written through the link. False when it could not be written, with the
+// reason in *error.
+bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // A settings file read once, for the procedures that read or write many keys: each key
 // follows the rules of the single-key functions above, and the file is read and replaced
@@ -33,14 +41,28 @@ public:
     explicit ProfileFile(const QString& path);
 
     QString value(const QString& section, const QString& key) const;
+    // The names of the keys in a section, in the order of the file, each once: a section
+    // that appears twice is read as one, and a name written twice is the first one.
+    QStringList keys(const QString& section) const;
     // Changes the key in memory; false when the key or the file cannot be written.
     bool setValue(const QString& section, const QString& key, const QString& value);
     // Replaces the file atomically when something changed; false when it could not.
     bool save();
 
+    // There was no file: every key reads as empty, and a save creates it.
+    bool isMissing() const { return missing_; }
+    // The file could be read (or there was none); false for a folder, an unreadable file...
+    bool isReadable() const { return usable_; }
+    // A save can replace the file; when false, every setValue is refused.
+    bool isWritable() const { return usable_ && !readOnly_; }
+    // Why the file could not be read, or why the last save failed.
+    QString errorString() const { return errorString_; }
+
 private:
     QString path_;
     QByteArray data_;
+    QString errorString_;
+    bool missing_ = false;
     bool usable_ = false;
     bool readOnly_ = false;
     bool changed_ = false;

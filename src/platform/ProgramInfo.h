@@ -5,7 +5,8 @@
 namespace platform
 {
 
-// The folder of the running executable: settings, option sets and sample maps live there.
+// The folder of the running executable. Settings, option sets and maps live there in the
+// portable layout (platform/SettingsLocation decides where they live).
 QString programFolder();
 // The executable's file name without its extension ("Tavik" for Tavik or Tavik.exe).
 QString programBaseName();

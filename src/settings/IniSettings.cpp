@@ -3,14 +3,14 @@
 #include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/TextConversions.h"
+#include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <variant>
 
 // The resources live in a static library; naming their initialiser keeps them linked in.
@@ -104,17 +104,64 @@ QString booleanText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-using KeyReader = std::function<QString(const QString& section, const QString& key)>;
-
-// Stops at the first text that does not convert, so every later variable keeps its value.
-bool readOptionsAndColors(Vars& vars, const KeyReader& read)
+// Every key is read. A text that does not convert gives way to the key's first-run default,
+// so one bad key never leaves the others, or itself, at a value nobody chose. False when
+// any key was not readable.
+bool readOptionsAndColors(Vars& vars, const platform::ProfileFile& file,
+                          const platform::ProfileFile& defaults)
 {
+    bool allRead = true;
     for (const SettingKey& entry : OptionAndColorKeys) {
-        const QString text = read(QLatin1String(entry.section), QLatin1String(entry.key));
-        if (!std::visit(StoreText{vars, text}, entry.field))
-            return false;
+        const QString section = QLatin1String(entry.section);
+        const QString key = QLatin1String(entry.key);
+        if (std::visit(StoreText{vars, file.value(section, key)}, entry.field))
+            continue;
+        allRead = false;
+        std::visit(StoreText{vars, defaults.value(section, key)}, entry.field);
     }
-    return true;
+    return allRead;
+}
+
+const platform::ProfileFile& defaultSettings()
+{
+    initResources();
+    static const platform::ProfileFile defaults(DefaultSettings);
+    return defaults;
+}
+
+const QString MessageTitle = QStringLiteral("Tavik");
+
+// A settings file or option set that is not there or cannot be read at all is not a wrong
+// format: the message says what happened to it and what is in effect now.
+void reportUnreadableFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
+                          const QString& IniFile, const platform::ProfileFile& file)
+{
+    const QString path = QDir::toNativeSeparators(iniFilePath(IniFile));
+    if (IniFile.trimmed().isEmpty()) {
+        // The values of a run without a settings file, as at start-up.
+        loadDefaultSettings(vars);
+        if (file.isMissing())
+            dialogs.messageBox(parent, MessageTitle,
+                               QStringLiteral("There is no settings file to read:\n%1\n\n"
+                                              "The default options and colours are in effect.")
+                                   .arg(path),
+                               platform::MsgButtons::OK, platform::MsgIcon::Information);
+        else
+            dialogs.messageBox(parent, MessageTitle,
+                               QStringLiteral("The settings file could not be read (%2):\n%1\n\n"
+                                              "The default options and colours are in effect; "
+                                              "the file is left as it is.")
+                                   .arg(path, file.errorString()),
+                               platform::MsgButtons::OK, platform::MsgIcon::Critical);
+        return;
+    }
+    const QString why =
+        file.isMissing() ? QStringLiteral("there is no such file") : file.errorString();
+    dialogs.messageBox(parent, MessageTitle,
+                       QStringLiteral("The option set file could not be read (%2):\n%1\n\n"
+                                      "Nothing was loaded from it.")
+                           .arg(path, why),
+                       platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 // A 16-bit counter from a stored number: out of range values stop at the ends of the range.
@@ -140,8 +187,11 @@ bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
 {
     // Read once, not once per key.
     const platform::ProfileFile file(iniFilePath(IniFile));
-    const bool ok = readOptionsAndColors(
-        vars, [&](const QString& section, const QString& key) { return file.value(section, key); });
+    if (file.isMissing() || !file.isReadable()) {
+        reportUnreadableFile(vars, dialogs, parent, IniFile, file);
+        return false;
+    }
+    const bool ok = readOptionsAndColors(vars, file, defaultSettings());
     if (!ok)
         dialogs.messageBox(
             parent, QStringLiteral("WTF ?!"),
@@ -150,16 +200,17 @@ bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
     return ok;
 }
 
-bool WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile)
+IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile)
 {
-    bool ok = true;
+    IniWriteReport report;
     // Every key is set in one copy of the file, which is replaced once at the end. As with
     // WriteIniKey, each value loses its blanks in the caller's variable; every key is
-    // attempted even after a failure, so as much as possible is saved.
+    // attempted even after a refused one, so as much as possible is saved.
     platform::ProfileFile file(iniFilePath(IniFile));
     auto write = [&](const QString& section, const QString& key, QString& value) {
         value = value.trimmed();
-        ok = file.setValue(section, key, value) && ok;
+        if (file.isWritable() && !file.setValue(section, key, value))
+            report.refusedKeys << key;
     };
     auto writeCopy = [&](const QString& section, const QString& key, QString value) {
         write(section, key, value);
@@ -185,7 +236,10 @@ bool WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile)
             },
             entry.field);
     }
-    return file.save() && ok;
+    report.fileWritten = file.isWritable() && file.save();
+    if (!report.fileWritten)
+        report.failure = file.errorString();
+    return report;
 }
 
 void readStartupKeys(Vars& vars)
@@ -201,18 +255,17 @@ void readStartupKeys(Vars& vars)
     vars.LaunchCount = counterValue(launched.value_or(0.0) + 1.0);
     const auto timedItems = platform::toNumber(read("Stats", "TimedItems"));
     vars.TimedItemCount = counterValue(timedItems.value_or(0.0));
+    usagecounters::startFrom(vars);
 }
 
-bool writeLaunchCount(const Vars& vars)
+bool writeLaunchCount(Vars& vars)
 {
-    QString value = platform::plainNumberText(vars.LaunchCount);
-    return WriteIniKey(QStringLiteral("Stats"), QStringLiteral("Launched"), value);
+    return usagecounters::storeLaunchCount(vars, iniFilePath());
 }
 
-bool writeTimedItems(const Vars& vars)
+bool writeTimedItems(Vars& vars)
 {
-    QString value = platform::plainNumberText(vars.TimedItemCount);
-    return WriteIniKey(QStringLiteral("Stats"), QStringLiteral("timeditems"), value);
+    return usagecounters::storeTimedItems(vars, iniFilePath());
 }
 
 // When this fails (a read-only folder, say), the program still runs on its in-memory values
@@ -231,8 +284,6 @@ bool ensureSettingsFile()
 
 bool loadDefaultSettings(Vars& vars)
 {
-    initResources();
-    return readOptionsAndColors(vars, [](const QString& section, const QString& key) {
-        return platform::readProfileString(DefaultSettings, section, key);
-    });
+    const platform::ProfileFile& defaults = defaultSettings();
+    return readOptionsAndColors(vars, defaults, defaults);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/modVars.h"
+#include "settings/IniWriteReport.h"
 
 #include <QPoint>
 #include <QString>
@@ -15,16 +16,19 @@ class DialogService;
 // Loading and saving the display options and colours as a whole, the keys that start-up and
 // shut-down read and write one by one, and the settings file of the first run.
 
-// Reads "Options" then "Colors" into vars, key by key. On the first text that does not
-// convert, shows the "wrong file format" box and returns false: the keys read before it keep
-// their new values, that key and all later ones keep their old values. Applies nothing.
+// Reads "Options" then "Colors" into vars, key by key. Every key that converts is taken; a
+// key that does not takes its value from the first-run defaults, so a later save never writes
+// zeros over the user's file. The "wrong file format" box then shows once and the result is
+// false. A file that is not there or cannot be read says so instead: for the settings file the
+// first-run defaults come into effect, for an option set nothing changes. Applies nothing.
 bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
                  const QString& IniFile = QString());
 
 // Writes "Form" (the window's current top left corner, twips, and OnTop), "Options" and
-// "Colors". vars.MatchDuration loses its surrounding blanks. Every key is attempted; false
-// when any of them could not be written.
-bool WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile = QString());
+// "Colors". vars.MatchDuration loses its surrounding blanks. Every key is attempted; the file
+// is replaced once, only when all of it is on the disk. Reports nothing itself.
+IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips,
+                            const QString& IniFile = QString());
 
 // Start-up: PosX, PosY and OnTop from "Form", LaunchCount (stored count + 1) and
 // TimedItemCount from "Stats" of the settings file. Never fails: a missing or unreadable
@@ -32,9 +36,9 @@ bool WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile 
 void readStartupKeys(Vars& vars);
 
 // "Stats" "Launched", written right after start-up has read it.
-bool writeLaunchCount(const Vars& vars);
+bool writeLaunchCount(Vars& vars);
 // "Stats" "timeditems", written when the main window closes.
-bool writeTimedItems(const Vars& vars);
+bool writeTimedItems(Vars& vars);
 
 // First run: when there is no settings file yet, writes the default settings. True when the
 // file is there afterwards.

@@ -2,12 +2,13 @@
 
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
+#include "platform/SettingsLocation.h"
 
 QString iniFilePath(const QString& IniFile)
 {
     const QString name = IniFile.isEmpty() ? platform::programBaseName() + QStringLiteral(".ini")
                                            : IniFile.trimmed();
-    return platform::programFolder() + u'/' + name;
+    return platform::settingsFolder() + u'/' + name;
 }
 
 QString ReadIniKey(const QString& Section, const QString& Key, const QString& IniFile)

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Single-key access to the settings file and the option sets, all in the program's folder.
+// Single-key access to the settings file and the option sets, all in the settings folder
+// (the program's folder, or the user's configuration folder for an installed copy).
 // An empty IniFile names the settings file (the executable's name with ".ini"); any other
-// name is a bare file name in the program's folder, blanks around it removed.
+// name is a bare file name in the settings folder, blanks around it removed.
 
 // The key's value, empty when the file, section or key is missing.
 QString ReadIniKey(const QString& Section, const QString& Key, const QString& IniFile = QString());

@@ -46,7 +46,7 @@ void SoundCues::readSettings(const platform::ProfileFile& file)
         player_ = makeCuePlayer();
     if (!player_->hasOutput()) {
         if (!noOutputTold_)
-            qWarning("Tavik: no audio device found; the sound cues are off.");
+            qWarning("Tavik: sounds: no audio device found; the cues are off.");
         noOutputTold_ = true;
         report(problems);
         return;
@@ -96,8 +96,11 @@ void SoundCues::report(const QStringList& problems)
     }
     if (fresh.isEmpty())
         return;
-    dialogs_.messageBox(parent_, QStringLiteral("WTF ?!"),
-                        QStringLiteral("Section [Sounds] of the settings:\r\n") +
-                            fresh.join(QStringLiteral("\r\n")),
+    // Also on standard error, for a coach who starts the program from a terminal or a script.
+    for (const QString& problem : fresh)
+        qWarning().noquote() << "Tavik: sounds:" << problem;
+    dialogs_.messageBox(parent_, QStringLiteral("Sounds"),
+                        QStringLiteral("Some sound settings of %1 are not in use:\n\n%2")
+                            .arg(QFileInfo(iniFilePath()).fileName(), fresh.join(u'\n')),
                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }

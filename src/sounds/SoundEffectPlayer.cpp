@@ -99,7 +99,7 @@ void SoundEffectPlayer::fallBack(Cue cue, QSoundEffect* failed)
         return;
     if (!failedSources_.contains(loaded.source)) {
         failedSources_.insert(loaded.source);
-        qWarning("Tavik: the sound file %s cannot be played; the built-in cue plays instead.",
+        qWarning("Tavik: sounds: the file %s cannot be played; the built-in cue plays instead.",
                  qPrintable(loaded.source.toLocalFile()));
     }
     loaded.ready->deleteLater();

@@ -66,14 +66,26 @@ e2e_free_display() {
     return 1
 }
 
-# Starts Xvfb (on :99, or the next free display when another run holds it) and openbox when it
-# is installed (E2E_WM=none runs without one), and lays out a program folder with Tavik and the
-# sample maps.
+# Starts Xvfb and a window manager (e2e_start_display), and lays out a program folder with
+# Tavik and the sample maps.
 e2e_start() {
     local build=$1
     [[ -n "$build" ]] || e2e_fail "usage: $0 BUILD_DIR"
     build=$(cd "$build" 2>/dev/null && pwd) || e2e_fail "no build folder $1"
     [[ -x "$build/Tavik" ]] || e2e_fail "no executable $build/Tavik: build the program first"
+    e2e_start_display
+    E2E_PROGRAM="$E2E_DIR/program"
+    E2E_SHOTS=${E2E_SHOTS:-$build/e2e-shots}
+    E2E_SHOTS="$E2E_SHOTS/$E2E_NAME"
+    rm -rf "$E2E_SHOTS"
+    mkdir -p "$E2E_PROGRAM" "$E2E_SHOTS"
+    cp "$build/Tavik" "$E2E_PROGRAM/"
+    cp "$E2E_ROOT"/maps/*.txt "$E2E_PROGRAM/"
+}
+
+# Makes the test's temporary folder E2E_DIR, starts Xvfb (on :99, or the next free display
+# when another run holds it) and openbox when it is installed (E2E_WM=none runs without one).
+e2e_start_display() {
     local tool
     for tool in Xvfb xdotool xprop import convert python3; do
         command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup.sh --test installs it)"
@@ -81,14 +93,7 @@ e2e_start() {
     trap e2e_cleanup EXIT
 
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavik-e2e.XXXXXX")
-    E2E_PROGRAM="$E2E_DIR/program"
     E2E_LOG="$E2E_DIR/tavik.log"
-    E2E_SHOTS=${E2E_SHOTS:-$build/e2e-shots}
-    E2E_SHOTS="$E2E_SHOTS/$E2E_NAME"
-    rm -rf "$E2E_SHOTS"
-    mkdir -p "$E2E_PROGRAM" "$E2E_SHOTS"
-    cp "$build/Tavik" "$E2E_PROGRAM/"
-    cp "$E2E_ROOT"/maps/*.txt "$E2E_PROGRAM/"
     export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -142,8 +147,9 @@ e2e_settings() {
 }
 
 # The value of a key in the settings file, names matched in any letter case as Tavik does.
+# E2E_INI names another settings file.
 e2e_ini() {
-    tr -d '\r' <"$E2E_PROGRAM/Tavik.ini" | awk -v s="$1" -v k="$2" '
+    tr -d '\r' <"${E2E_INI:-$E2E_PROGRAM/Tavik.ini}" | awk -v s="$1" -v k="$2" '
         /^\[/ { section = tolower($0) == "[" tolower(s) "]"; next }
         section && tolower(substr($0, 1, index($0, "=") - 1)) == tolower(k) {
             print substr($0, index($0, "=") + 1); exit }'
@@ -290,11 +296,12 @@ CLOCK=(1320 400 495 255)
 MAPNAME=(0 0 1695 255)
 countdown() { echo 1300 $(($1 + 50)) 480 255; }
 
-# Loads a map file of the program folder as the coach does: the menu button ">" (1680, 40,
-# 220 x 220 twips), its first entry "Load Map", the file name typed into Qt's file dialog.
-# Waits for the window to take the map's height; sets ROW_TOPS to the rows' tops (twips).
+# Loads a map file of the program folder (or of FOLDER) as the coach does: the menu button ">"
+# (1680, 40, 220 x 220 twips), its first entry "Load Map", the file name typed into Qt's file
+# dialog, which opens in that folder. Waits for the window to take the map's height; sets
+# ROW_TOPS to the rows' tops (twips).
 e2e_load_map() {
-    local name=$1
+    local name=$1 folder=${2:-$E2E_PROGRAM}
     e2e_click 1790 150
     sleep 0.5
     xdotool key Down Return
@@ -311,7 +318,7 @@ e2e_load_map() {
     xdotool type --delay 20 "$name"
     xdotool key Return
 
-    mapfile -t ROW_TOPS < <(e2e_map_layout "$E2E_PROGRAM/$name")
+    mapfile -t ROW_TOPS < <(e2e_map_layout "$folder/$name")
     local next_top=${ROW_TOPS[-1]}
     unset 'ROW_TOPS[-1]'
     local height

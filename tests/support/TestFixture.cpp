@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTest>
 
-MainWindowFixture::MainWindowFixture(const QByteArray& settings)
+MainWindowFixture::MainWindowFixture(const QByteArray& settings,
+                                     std::shared_ptr<FakeKeyboard> keyboard)
+    : keyboard(std::move(keyboard))
 {
     platform::overrideProgramFolder(dir_.path());
     platform::overrideProgramBaseName(QStringLiteral("Tavik"));
@@ -17,6 +19,8 @@ MainWindowFixture::MainWindowFixture(const QByteArray& settings)
         f.open(QIODevice::WriteOnly);
         f.write(settings);
     }
+    platform::overrideGlobalHotkeys(
+        [keys = this->keyboard] { return FakeKeyboard::makeFor(keys); });
     window_ = std::make_unique<frmMain>(clock, dialogs);
     window_->setEndProgram([] {});
 }
@@ -24,6 +28,7 @@ MainWindowFixture::MainWindowFixture(const QByteArray& settings)
 MainWindowFixture::~MainWindowFixture()
 {
     window_.reset();
+    platform::overrideGlobalHotkeys({});
     platform::overrideProgramFolder(QString());
     platform::overrideProgramBaseName(QString());
 }

@@ -3,6 +3,7 @@
 #include "board/frmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/Scheduler.h"
+#include "support/FakeGlobalHotkeys.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -13,8 +14,11 @@
 class MainWindowFixture
 {
 public:
-    // The settings file written before start-up; empty means a first run (no file).
-    explicit MainWindowFixture(const QByteArray& settings = defaultTestSettings());
+    // The settings file written before start-up; empty means a first run (no file). The
+    // window's hotkeys take their keys from the keyboard given.
+    explicit MainWindowFixture(
+        const QByteArray& settings = defaultTestSettings(),
+        std::shared_ptr<FakeKeyboard> keyboard = std::make_shared<FakeKeyboard>());
     ~MainWindowFixture();
 
     // Settings with every key readable: counting down 20:00, next-respawn column off.
@@ -60,6 +64,8 @@ public:
 
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
+    // The window's hotkeys take their keys from this keyboard, never from the real desktop.
+    std::shared_ptr<FakeKeyboard> keyboard;
 
 private:
     QTemporaryDir dir_;

@@ -1,0 +1,101 @@
+# Installing Tavik like any program of the desktop, and its Debian package.
+# Included from the top-level CMakeLists.txt once the targets exist.
+include(GNUInstallDirs)
+
+set(TAVIK_PACKAGE tavik)
+set(TAVIK_APP_ID org.example.tavik)
+set(TAVIK_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${TAVIK_PACKAGE})
+# Folders made by the install are readable by all, whatever the umask of the one who builds.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# An installed copy finds its sample maps in its data folder, relative to its binaries, so
+# the same build works wherever the prefix puts it.
+file(RELATIVE_PATH TAVIK_DATA_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/${TAVIK_PACKAGE})
+set_property(SOURCE src/platform/SettingsLocation.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             TAVIK_DATA_FROM_BINDIR="${TAVIK_DATA_FROM_BINDIR}")
+
+if(WIN32 OR APPLE)
+    install(TARGETS tavik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            BUNDLE DESTINATION .)
+else()
+    # Commands are named in small letters here; the build keeps its Tavik for the portable
+    # folder, whose settings file is named after the executable.
+    install(PROGRAMS $<TARGET_FILE:tavik> DESTINATION ${CMAKE_INSTALL_BINDIR}
+            RENAME ${TAVIK_PACKAGE})
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${TAVIK_PACKAGE}\")
+        endif()")
+endif()
+
+file(GLOB TAVIK_SAMPLE_MAPS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/maps/*.txt)
+install(FILES ${TAVIK_SAMPLE_MAPS} DESTINATION ${TAVIK_DATA_DIR}/maps)
+# The desktop's menu entry, icon and metadata, the manual page and the Debian package.
+if(UNIX AND NOT APPLE)
+    install(FILES packaging/${TAVIK_APP_ID}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES packaging/${TAVIK_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    # The window's own icon, the quad damage, named after the program for the icon theme.
+    install(FILES resources/icons/quad.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+            RENAME ${TAVIK_APP_ID}.svg)
+
+    # Manual page and changelog are installed compressed, as Debian keeps them.
+    set(TAVIK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${TAVIK_PACKAGE})
+    find_program(TAVIK_GZIP gzip)
+    set(TAVIK_COMPRESSED)
+    function(tavik_compressed source name)
+        set(copy ${CMAKE_BINARY_DIR}/packaging/${name})
+        add_custom_command(OUTPUT ${copy}.gz
+            COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${source} ${copy}
+            COMMAND ${TAVIK_GZIP} -9nf ${copy}
+            DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
+        set(TAVIK_COMPRESSED ${TAVIK_COMPRESSED} ${copy}.gz PARENT_SCOPE)
+    endfunction()
+    if(TAVIK_GZIP)
+        tavik_compressed(packaging/tavik.1 tavik.1)
+        tavik_compressed(packaging/changelog changelog)
+        add_custom_target(tavik_packaging_files ALL DEPENDS ${TAVIK_COMPRESSED})
+        install(FILES ${CMAKE_BINARY_DIR}/packaging/tavik.1.gz
+                DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${TAVIK_DOC_DIR})
+    else()
+        add_custom_target(tavik_packaging_files)
+        install(FILES packaging/tavik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        install(FILES packaging/changelog DESTINATION ${TAVIK_DOC_DIR})
+    endif()
+    install(FILES packaging/copyright docs/map-files.md DESTINATION ${TAVIK_DOC_DIR})
+    # Sample maps end in ".txt" like documentation, but they are the program's data.
+    install(FILES packaging/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${TAVIK_PACKAGE})
+
+    # The Debian package: scripts/package.sh builds it in a build folder of its own.
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGE_NAME ${TAVIK_PACKAGE})
+    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+    set(CPACK_PACKAGE_VENDOR "The Tavik developers")
+    set(CPACK_PACKAGE_CONTACT "The Tavik developers <maintainers@tavik.example.org>")
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "respawn timers for the coach of a Quake III team")
+    string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+        "Tavik is a small borderless window for the coach of a Quake III team."
+        "During a match the coach clicks the row of an item when it is picked up;"
+        "the row counts down the item's respawn time and shows the reading of the"
+        "match clock at which the item is back."
+        "."
+        "Boards are loaded from plain text map files; sample maps are included.")
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tavik.example.org/")
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # The board's fonts fall back to Liberation Sans where Arial is missing.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_STRIP_FILES ON)
+    include(CPack)
+endif()

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+class MapLoader;
+
+// The program's command line: --help, --version and an optional map file, loaded at start
+// as if it had been chosen in the "Load Map" dialog.
+class CommandLine
+{
+public:
+    CommandLine();
+
+    // Parses the arguments, the program's own name first. False on misuse (an unknown option,
+    // more than one map file), with errorText() saying why.
+    bool parse(const QStringList& arguments);
+    QString errorText() const { return error_; }
+
+    // Whether --help (or --help-all) or --version was given. Known even when parse() failed on
+    // an option that Qt itself would have taken, so both are answered before any display is
+    // opened.
+    bool asksForHelp() const;
+    bool asksForVersion() const;
+
+    // When the program's arguments ask for help or the version, prints it and ends the
+    // program with status 0; otherwise returns. Needs no display and no application object.
+    static void answerHelpOrVersion(int& argc, char** argv);
+    // Writes errorText() to the standard error output.
+    void reportMisuse() const;
+
+    // The map file to load at start, as an absolute path; empty when none was given.
+    QString mapFile() const { return mapFile_; }
+
+private:
+    QCommandLineParser parser_;
+    QString error_;
+    QString mapFile_;
+};
+
+// The name and version that --version shows and that name the user's own folders.
+void setProgramIdentity();
+
+// Loads a map file named on the command line as the dialog's choice would be: its file name
+// names the map, and a file that is missing or cannot be read shows the loader's error box
+// and leaves an empty board.
+void loadMapArgument(MapLoader& loader, const QString& path);

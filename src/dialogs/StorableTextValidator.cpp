@@ -1,0 +1,8 @@
+#include "dialogs/StorableTextValidator.h"
+
+#include "platform/IniProfile.h"
+
+QValidator::State StorableTextValidator::validate(QString& input, int&) const
+{
+    return platform::isStorableText(input) ? Acceptable : Invalid;
+}

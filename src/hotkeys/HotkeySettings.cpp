@@ -1,0 +1,127 @@
+#include "hotkeys/HotkeySettings.h"
+
+#include "platform/IniProfile.h"
+#include "settings/modIniFiles.h"
+
+#include <QKeySequence>
+
+namespace
+{
+
+const QString Section = QStringLiteral("Hotkeys");
+const QString MatchClockName = QStringLiteral("MatchClock");
+
+// 1 ... HotkeyRows for "Row1" ... "Row20" in any letter case, 0 for "MatchClock", -1 for any
+// other name. Numbers are written without leading zeros, so each row has one name.
+int targetOf(const QString& name)
+{
+    if (name.compare(MatchClockName, Qt::CaseInsensitive) == 0)
+        return 0;
+    if (!name.startsWith(QStringLiteral("Row"), Qt::CaseInsensitive))
+        return -1;
+    const QString digits = name.mid(3);
+    if (digits.isEmpty() || digits.size() > 2 || digits.front() == u'0')
+        return -1;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return -1;
+    const int row = digits.toInt();
+    return row <= HotkeyRows ? row : -1;
+}
+
+// Keys that only change other keys; the lock keys among them change every key's state.
+bool isModifierKey(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString nameOf(int target)
+{
+    return target == 0 ? MatchClockName : QStringLiteral("Row%1").arg(target);
+}
+
+} // namespace
+
+QString hotkeyText(QKeyCombination key)
+{
+    return QKeySequence(key).toString(QKeySequence::PortableText);
+}
+
+HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>& entries)
+{
+    HotkeySection section;
+    for (const auto& [name, value] : entries) {
+        if (value.isEmpty())
+            continue;
+        const QString entry = QStringLiteral("\"%1=%2\"").arg(name, value);
+        const int target = targetOf(name);
+        if (target < 0) {
+            section.problems << QStringLiteral("%1: there is no hotkey named %2; the names are "
+                                               "Row1 to Row%3 and MatchClock.")
+                                    .arg(entry, name)
+                                    .arg(HotkeyRows);
+            continue;
+        }
+        const QKeySequence sequence = QKeySequence::fromString(value, QKeySequence::PortableText);
+        if (sequence.count() > 1) {
+            section.problems << QStringLiteral("%1: a hotkey is one key combination, not a "
+                                               "sequence of several.")
+                                    .arg(entry);
+            continue;
+        }
+        if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown) {
+            section.problems << QStringLiteral("%1: \"%2\" is not a key; write a key like "
+                                               "Ctrl+Alt+1 or F9.")
+                                    .arg(entry, value);
+            continue;
+        }
+        const QKeyCombination key = sequence[0];
+        if (isModifierKey(key.key())) {
+            section.problems << QStringLiteral("%1: a hotkey needs a key besides Ctrl, Alt, "
+                                               "Shift and Meta.")
+                                    .arg(entry);
+            continue;
+        }
+        bool taken = false;
+        for (const HotkeyBinding& earlier : section.bindings) {
+            if (earlier.row == target) {
+                section.problems
+                    << QStringLiteral("%1: %2 has a hotkey already.").arg(entry, earlier.name);
+                taken = true;
+            } else if (earlier.key == key) {
+                section.problems << QStringLiteral("%1: %2 is the hotkey of %3 already.")
+                                        .arg(entry, hotkeyText(key), earlier.name);
+                taken = true;
+            }
+            if (taken)
+                break;
+        }
+        if (!taken)
+            section.bindings.push_back({nameOf(target), target, key});
+    }
+    return section;
+}
+
+HotkeySection readHotkeySection()
+{
+    const platform::ProfileFile file(iniFilePath());
+    std::vector<std::pair<QString, QString>> entries;
+    for (const QString& name : file.keys(Section))
+        entries.emplace_back(name, file.value(Section, name));
+    return parseHotkeySection(entries);
+}

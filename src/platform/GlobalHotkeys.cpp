@@ -1,0 +1,48 @@
+#include "platform/GlobalHotkeys.h"
+
+#include "platform/PlatformHotkeys.h"
+
+namespace platform
+{
+
+namespace
+{
+
+std::function<std::unique_ptr<GlobalHotkeys>()>& factoryOverride()
+{
+    static std::function<std::unique_ptr<GlobalHotkeys>()> factory;
+    return factory;
+}
+
+// Where the platform has no global keys: nothing is taken, every grab says so.
+class NoGlobalHotkeys : public GlobalHotkeys
+{
+public:
+    Grab grab(int, QKeyCombination) override { return Grab::Unavailable; }
+    void releaseAll() override {}
+};
+
+} // namespace
+
+#if !defined(_WIN32) && !defined(TAVIK_HAVE_XCB)
+std::unique_ptr<GlobalHotkeys> createPlatformHotkeys()
+{
+    return nullptr;
+}
+#endif
+
+std::unique_ptr<GlobalHotkeys> createGlobalHotkeys()
+{
+    if (factoryOverride())
+        return factoryOverride()();
+    if (std::unique_ptr<GlobalHotkeys> keys = createPlatformHotkeys())
+        return keys;
+    return std::make_unique<NoGlobalHotkeys>();
+}
+
+void overrideGlobalHotkeys(std::function<std::unique_ptr<GlobalHotkeys>()> factory)
+{
+    factoryOverride() = std::move(factory);
+}
+
+} // namespace platform

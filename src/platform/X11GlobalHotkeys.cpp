@@ -1,0 +1,340 @@
+// Global keys on X11: passive grabs on the root window, through an X connection of the
+// program's own. Its own connection keeps these grabs and their key events apart from the
+// connection of Qt's window system plugin: Qt never sees key events for a window that is not
+// one of its own, the grab errors are read here rather than logged by Qt, and the keys work
+// whichever Qt platform plugin draws the window.
+#ifdef TAVIK_HAVE_XCB
+
+#include "platform/PlatformHotkeys.h"
+#include "platform/X11KeySymbols.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdlib>
+#include <deque>
+#include <initializer_list>
+#include <poll.h>
+#include <utility>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace platform
+{
+
+namespace
+{
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T> using XcbPtr = std::unique_ptr<T, FreeDeleter>;
+
+constexpr int RepeatWaitMs = 10;
+
+constexpr std::uint32_t NumLockSym = 0xff7f;
+constexpr std::uint32_t AltLSym = 0xffe9;
+constexpr std::uint32_t AltRSym = 0xffea;
+constexpr std::uint32_t SuperLSym = 0xffeb;
+constexpr std::uint32_t SuperRSym = 0xffec;
+
+constexpr std::uint16_t ModifierBits = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK |
+                                       XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2 |
+                                       XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+
+class X11GlobalHotkeys final : public GlobalHotkeys
+{
+public:
+    X11GlobalHotkeys(xcb_connection_t* connection, xcb_window_t root)
+        : c_(connection), root_(root),
+          notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read)
+    {
+        readKeyboardMap();
+        QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_,
+                         [this] { readEvents(); });
+    }
+
+    ~X11GlobalHotkeys() override
+    {
+        releaseAll();
+        notifier_.setEnabled(false);
+        xcb_disconnect(c_);
+    }
+
+    Grab grab(int id, QKeyCombination key) override
+    {
+        if (xcb_connection_has_error(c_))
+            return Grab::Unavailable;
+        const Qt::KeyboardModifiers qtModifiers = key.keyboardModifiers();
+        const std::uint32_t keysym = x11KeySym(key.key(), qtModifiers.testFlag(Qt::KeypadModifier));
+        if (keysym == 0)
+            return Grab::NotOnKeyboard;
+        std::uint16_t modifiers = 0;
+        if (qtModifiers.testFlag(Qt::ShiftModifier))
+            modifiers |= XCB_MOD_MASK_SHIFT;
+        if (qtModifiers.testFlag(Qt::ControlModifier))
+            modifiers |= XCB_MOD_MASK_CONTROL;
+        if (qtModifiers.testFlag(Qt::AltModifier))
+            modifiers |= alt_;
+        if (qtModifiers.testFlag(Qt::MetaModifier))
+            modifiers |= super_;
+
+        std::vector<Taken> wanted;
+        for (const auto& [keycode, shifted] : keycodesFor(keysym)) {
+            const std::uint16_t m = modifiers | (shifted ? XCB_MOD_MASK_SHIFT : 0);
+            for (const Taken& t : taken_)
+                if (t.keycode == keycode && t.modifiers == m)
+                    return Grab::SameKeyAsAnother;
+            wanted.push_back({keycode, m, id});
+        }
+        if (wanted.empty())
+            return Grab::NotOnKeyboard;
+
+        // Every variant is asked for first and the answers read afterwards: one round trip.
+        std::vector<xcb_void_cookie_t> cookies;
+        for (const Taken& t : wanted)
+            for (const std::uint16_t variant : lockVariants())
+                cookies.push_back(xcb_grab_key_checked(c_, 1, root_, t.modifiers | variant,
+                                                       t.keycode, XCB_GRAB_MODE_ASYNC,
+                                                       XCB_GRAB_MODE_ASYNC));
+        bool heldElsewhere = false;
+        bool failed = false;
+        for (const xcb_void_cookie_t cookie : cookies) {
+            if (XcbPtr<xcb_generic_error_t> error{xcb_request_check(c_, cookie)}) {
+                failed = true;
+                heldElsewhere = heldElsewhere || error->error_code == XCB_ACCESS;
+            }
+        }
+        // Replies may have brought key events along, which the socket no longer signals.
+        QTimer::singleShot(0, &notifier_, [this] { readEvents(); });
+        if (failed) {
+            // A key taken in some lock states only would work by chance: all or nothing.
+            for (const Taken& t : wanted)
+                ungrab(t);
+            xcb_flush(c_);
+            return heldElsewhere ? Grab::HeldElsewhere : Grab::NotOnKeyboard;
+        }
+        taken_.insert(taken_.end(), wanted.begin(), wanted.end());
+        return Grab::Taken;
+    }
+
+    void releaseAll() override
+    {
+        for (const Taken& t : taken_)
+            ungrab(t);
+        taken_.clear();
+        down_.clear();
+        xcb_flush(c_);
+    }
+
+private:
+    struct Taken {
+        xcb_keycode_t keycode;
+        std::uint16_t modifiers; // without Caps Lock and Num Lock
+        int id;
+    };
+
+    // The lock keys change the state a key arrives with, so each key is taken in all four
+    // of their combinations.
+    std::vector<std::uint16_t> lockVariants() const
+    {
+        std::vector<std::uint16_t> variants{0, XCB_MOD_MASK_LOCK};
+        if (numLock_ != 0) {
+            variants.push_back(numLock_);
+            variants.push_back(std::uint16_t(numLock_ | XCB_MOD_MASK_LOCK));
+        }
+        return variants;
+    }
+
+    void ungrab(const Taken& t)
+    {
+        for (const std::uint16_t variant : lockVariants())
+            xcb_ungrab_key(c_, t.keycode, root_, t.modifiers | variant);
+    }
+
+    void readKeyboardMap()
+    {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        minKeycode_ = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        XcbPtr<xcb_get_keyboard_mapping_reply_t> map{xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, minKeycode_, std::uint8_t(count)), nullptr)};
+        if (map) {
+            perKeycode_ = map->keysyms_per_keycode;
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+            keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map.get()));
+        }
+        // Which of Mod1 ... Mod5 the Num Lock, Alt and Super keys are on; the usual ones when
+        // the server does not say.
+        numLock_ = XCB_MOD_MASK_2;
+        alt_ = XCB_MOD_MASK_1;
+        super_ = XCB_MOD_MASK_4;
+        XcbPtr<xcb_get_modifier_mapping_reply_t> mods{
+            xcb_get_modifier_mapping_reply(c_, xcb_get_modifier_mapping(c_), nullptr)};
+        if (!mods)
+            return;
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods.get());
+        const int perModifier = mods->keycodes_per_modifier;
+        auto modifierOf = [&](std::initializer_list<std::uint32_t> syms, std::uint16_t& mask) {
+            for (int modifier = 0; modifier < 8; ++modifier)
+                for (int k = 0; k < perModifier; ++k)
+                    for (const std::uint32_t sym : syms)
+                        if (keycodeGives(codes[modifier * perModifier + k], sym)) {
+                            mask = std::uint16_t(1u << modifier);
+                            return;
+                        }
+        };
+        modifierOf({NumLockSym}, numLock_);
+        modifierOf({AltLSym, AltRSym}, alt_);
+        modifierOf({SuperLSym, SuperRSym}, super_);
+    }
+
+    bool keycodeGives(xcb_keycode_t keycode, std::uint32_t keysym) const
+    {
+        if (keycode < minKeycode_ || perKeycode_ == 0)
+            return false;
+        const std::size_t row = std::size_t(keycode - minKeycode_) * perKeycode_;
+        for (std::size_t col = 0; col < perKeycode_ && row + col < keysyms_.size(); ++col)
+            if (keysyms_[row + col] == keysym)
+                return true;
+        return false;
+    }
+
+    // The keys that give a symbol, and whether each gives it with Shift. A keypad symbol sits
+    // in its key's Num Lock column, which the lock variants cover, so it needs no Shift.
+    std::vector<std::pair<xcb_keycode_t, bool>> keycodesFor(std::uint32_t keysym) const
+    {
+        std::vector<std::pair<xcb_keycode_t, bool>> plain;
+        std::vector<std::pair<xcb_keycode_t, bool>> shifted;
+        const bool keypad = isKeypadKeySym(keysym);
+        for (std::size_t i = 0; perKeycode_ > 0 && i < keysyms_.size(); ++i) {
+            if (keysyms_[i] != keysym)
+                continue;
+            const auto keycode = xcb_keycode_t(minKeycode_ + i / perKeycode_);
+            const std::size_t col = i % perKeycode_;
+            if (col == 0 || (keypad && col == 1))
+                plain.emplace_back(keycode, false);
+            else if (col == 1)
+                shifted.emplace_back(keycode, true);
+        }
+        // A key that gives the symbol unshifted is the one to take; Shift+key only otherwise.
+        return plain.empty() ? shifted : plain;
+    }
+
+    void readEvents()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
+            queue_.emplace_back(event);
+        if (xcb_connection_has_error(c_))
+            notifier_.setEnabled(false);
+        // A handler may run a nested event loop (a message box) that comes back here, so each
+        // event leaves the queue before it is handled and the order is kept.
+        while (!queue_.empty()) {
+            XcbPtr<xcb_generic_event_t> event = std::move(queue_.front());
+            queue_.pop_front();
+            handle(*event);
+        }
+    }
+
+    void handle(const xcb_generic_event_t& event)
+    {
+        const std::uint8_t type = event.response_type & 0x7f;
+        if (type == XCB_KEY_PRESS) {
+            const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
+            const auto state =
+                std::uint16_t(key.state & ModifierBits & ~(XCB_MOD_MASK_LOCK | numLock_));
+            for (const auto& [keycode, id] : down_)
+                if (keycode == key.detail)
+                    return;
+            for (const Taken& t : taken_) {
+                if (t.keycode == key.detail && t.modifiers == state) {
+                    down_.emplace_back(key.detail, t.id);
+                    notifyPressed(t.id);
+                    return;
+                }
+            }
+        } else if (type == XCB_KEY_RELEASE) {
+            const auto& key = reinterpret_cast<const xcb_key_release_event_t&>(event);
+            if (isRepeat(key))
+                return;
+            // Matched by the key alone: its modifiers may have come up before it.
+            for (auto it = down_.begin(); it != down_.end(); ++it) {
+                if (it->first == key.detail) {
+                    const int id = it->second;
+                    down_.erase(it);
+                    notifyReleased(id);
+                    return;
+                }
+            }
+        }
+    }
+
+    // The keyboard's repeat sends a release and a press of the same key at the same time; the
+    // pair is dropped, so a key held down stays one press. The server writes the two together;
+    // should the press not be here yet, it is waited for a few milliseconds.
+    bool isRepeat(const xcb_key_release_event_t& release)
+    {
+        if (queue_.empty())
+            if (xcb_generic_event_t* next = nextEventWithin(RepeatWaitMs))
+                queue_.emplace_back(next);
+        if (queue_.empty())
+            return false;
+        const xcb_generic_event_t& next = *queue_.front();
+        if ((next.response_type & 0x7f) != XCB_KEY_PRESS)
+            return false;
+        const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(next);
+        if (press.detail != release.detail || press.time != release.time)
+            return false;
+        queue_.pop_front();
+        return true;
+    }
+
+    xcb_generic_event_t* nextEventWithin(int ms)
+    {
+        if (xcb_generic_event_t* event = xcb_poll_for_event(c_))
+            return event;
+        pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+        if (::poll(&fd, 1, ms) <= 0)
+            return nullptr;
+        return xcb_poll_for_event(c_);
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    QSocketNotifier notifier_;
+    std::vector<Taken> taken_;
+    std::vector<std::pair<xcb_keycode_t, int>> down_; // keys down now, with their ids
+    std::deque<XcbPtr<xcb_generic_event_t>> queue_;
+    xcb_keycode_t minKeycode_ = 0;
+    std::size_t perKeycode_ = 0;
+    std::vector<xcb_keysym_t> keysyms_;
+    std::uint16_t numLock_ = 0;
+    std::uint16_t alt_ = 0;
+    std::uint16_t super_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<GlobalHotkeys> createPlatformHotkeys()
+{
+    // A Wayland session without an X server, or no display at all.
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return nullptr;
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::make_unique<X11GlobalHotkeys>(connection, screens.data->root);
+}
+
+} // namespace platform
+
+#endif // TAVIK_HAVE_XCB

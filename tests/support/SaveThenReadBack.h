@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/modVars.h"
+#include "platform/Dialogs.h"
+#include "platform/IniProfile.h"
+#include "settings/IniSettings.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QPoint>
+#include <QString>
+
+// Whatever a settings file held, a save followed by a read must give back every option as it
+// was saved, without a message, and a byte-order mark at the start must still be there. Used by
+// the fuzz target and its smoke test. Empty when all of that holds, otherwise what did not.
+inline QByteArray saveThenReadBack(const QString& settingsPath)
+{
+    auto content = [&] {
+        QFile file(settingsPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = content();
+
+    Vars saved;
+    platform::ScriptedDialogs firstRead;
+    ReadIniFile(saved, firstRead, nullptr);
+    if (!WriteIniFile(saved, QPoint(15, -15)).fileWritten)
+        return "the save failed";
+
+    Vars back;
+    platform::ScriptedDialogs secondRead;
+    ReadIniFile(back, secondRead, nullptr);
+    if (!secondRead.asked.empty())
+        return "a message on reading what was just saved: " +
+               secondRead.asked.front().text.toUtf8();
+#define TAVIK_SAME(field)                                                                          \
+    if (!(back.field == saved.field))                                                              \
+        return #field " does not read back as saved";
+    TAVIK_SAME(ListColor)
+    TAVIK_SAME(LastSeconds)
+    TAVIK_SAME(LastFlash)
+    TAVIK_SAME(ActiveTimerBold)
+    TAVIK_SAME(IdleTimerBold)
+    TAVIK_SAME(ActiveItemBold)
+    TAVIK_SAME(IdleItemBold)
+    TAVIK_SAME(CategoryBold)
+    TAVIK_SAME(MapName3D)
+    TAVIK_SAME(MatchTimerReverse)
+    TAVIK_SAME(ShowItemsTimers)
+    TAVIK_SAME(MatchDuration)
+#undef TAVIK_SAME
+    if (platform::readProfileString(settingsPath, QStringLiteral("Form"), QStringLiteral("PosY")) !=
+        QLatin1String("-15"))
+        return "PosY does not read back as saved";
+
+    const QByteArray bom = "\xEF\xBB\xBF";
+    if (before.startsWith(bom) && !content().startsWith(bom))
+        return "the byte-order mark was lost";
+    return {};
+}

@@ -1,0 +1,509 @@
+#include "support/TestFixture.h"
+
+#include "dialogs/frmOptions.h"
+#include "hotkeys/HotkeySettings.h"
+#include "settings/MainMenu.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+
+// Three rows: a long item, a 3-second one that soon flashes, another long one.
+const QByteArray ThreeRows = "Rail : 30\r\nQuad : 3\r\nMega : 35\r\n";
+
+QByteArray withHotkeys(const QByteArray& lines)
+{
+    return MainWindowFixture::defaultTestSettings() + "[Hotkeys]\r\n" + lines;
+}
+
+const QByteArray RowAndClockKeys = "Row1=Ctrl+Alt+1\r\nRow2=Ctrl+Alt+2\r\nRow3=Ctrl+Alt+3\r\n"
+                                   "Row20=Ctrl+Alt+0\r\nMatchClock=F9\r\n";
+
+QKeyCombination key(const char* text)
+{
+    return QKeySequence::fromString(QString::fromLatin1(text), QKeySequence::PortableText)[0];
+}
+
+QStringList keyTexts(const QList<QKeyCombination>& keys)
+{
+    QStringList texts;
+    for (const QKeyCombination k : keys)
+        texts << hotkeyText(k);
+    return texts;
+}
+
+QStringList bindingTexts(const HotkeySection& section)
+{
+    QStringList texts;
+    for (const HotkeyBinding& b : section.bindings)
+        texts << b.name + u'=' + hotkeyText(b.key);
+    return texts;
+}
+
+void writeSettings(MainWindowFixture& f, const QByteArray& settings)
+{
+    QFile file(f.settingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(settings);
+}
+
+// Everything a click or a key can change, to tell two windows apart.
+QStringList windowState(MainWindowFixture& f)
+{
+    frmMain& w = f.window();
+    QStringList state{w.lblMatchTimer().text(), w.lblMatchStatus().text(), f.vars().MatchState,
+                      QString::number(f.vars().TimedItemCount),
+                      QString::number(w.timerMatch().isRunning())};
+    for (int i = 1; i <= f.vars().ItemCount; ++i) {
+        const ItemRow& r = f.row(i);
+        state << QStringLiteral("row %1: %2 %3 %4 color %5 shown %6%7%8%9%10 timers %11%12%13 "
+                                "clicks %14 flashes %15")
+                     .arg(i)
+                     .arg(r.lblTimer->text(), r.lblTimerGlobal->text(), r.lblItem->text())
+                     .arg(r.lblTimer->foreColor())
+                     .arg(r.ico->isVisible())
+                     .arg(r.lblFond->isVisible())
+                     .arg(r.lblItem->isVisible())
+                     .arg(r.lblTimer->isVisible())
+                     .arg(r.lblTimerGlobal->isVisible())
+                     .arg(r.timerItem->isRunning())
+                     .arg(r.timerFlash->isRunning())
+                     .arg(r.timerClick->isRunning())
+                     .arg(r.ClickCount)
+                     .arg(r.FlashCount);
+    }
+    state << QString::number(f.messageCount());
+    if (const auto* m = f.lastMessage())
+        state << m->title << m->text;
+    return state;
+}
+
+} // namespace
+
+class TestHotkeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parseSection_data();
+    void parseSection();
+    void takenFromSettingsFile_data();
+    void takenFromSettingsFile();
+    void rowKeyActsAsLeftClick_data();
+    void rowKeyActsAsLeftClick();
+    void heldKeyHoldsRow();
+    void matchClockKeyStartsAndPauses();
+    void keyBeyondMapDoesNothing_data();
+    void keyBeyondMapDoesNothing();
+    void unusableKeysReportedOnceOthersWork();
+    void keysTakenAgainWhenSettingsAreRead();
+    void keyDownThroughNewReadingComesUp();
+    void unavailablePlatformReportedOnce();
+    void modalWindowHoldsKeysBack();
+    void keysReleasedWithWindow();
+};
+
+void TestHotkeys::parseSection_data()
+{
+    QTest::addColumn<QStringList>("entries");  // name=value, as the file lists them
+    QTest::addColumn<QStringList>("bindings"); // what is used, in the program's spelling
+    QTest::addColumn<QStringList>("problems"); // a part of each problem line, in order
+
+    QTest::newRow("rows and the clock")
+        << QStringList{"Row1=Ctrl+Alt+1", "Row20=F9", "MatchClock=Ctrl+Shift+Space"}
+        << QStringList{"Row1=Ctrl+Alt+1", "Row20=F9", "MatchClock=Ctrl+Shift+Space"}
+        << QStringList{};
+    QTest::newRow("names and keys in any letter case")
+        << QStringList{"row3=ctrl+alt+q", "MATCHCLOCK=f5"}
+        << QStringList{"Row3=Ctrl+Alt+Q", "MatchClock=F5"} << QStringList{};
+    QTest::newRow("keypad and Meta keys")
+        << QStringList{"Row2=Num+1", "Row4=Meta+F1"} << QStringList{"Row2=Num+1", "Row4=Meta+F1"}
+        << QStringList{};
+    QTest::newRow("empty value is no hotkey")
+        << QStringList{"Row1=", "MatchClock="} << QStringList{} << QStringList{};
+    QTest::newRow("not a key") << QStringList{"Row1=Ctrl+Alt+Foo"} << QStringList{}
+                               << QStringList{
+                                      "\"Row1=Ctrl+Alt+Foo\": \"Ctrl+Alt+Foo\" is not a key"};
+    QTest::newRow("modifiers without a key")
+        << QStringList{"Row1=Ctrl+Alt", "Row2=Shift", "Row3=Meta", "Row4=CapsLock"} << QStringList{}
+        << QStringList{"\"Row1=Ctrl+Alt\": a hotkey needs a key besides Ctrl, Alt, Shift and "
+                       "Meta.",
+                       "\"Row2=Shift\"", "\"Row3=Meta\"", "\"Row4=CapsLock\""};
+    QTest::newRow("a sequence of keys")
+        << QStringList{"MatchClock=Ctrl+A, B"} << QStringList{}
+        << QStringList{"\"MatchClock=Ctrl+A, B\": a hotkey is one key combination"};
+    QTest::newRow("row beyond twenty")
+        << QStringList{"Row21=F1"} << QStringList{}
+        << QStringList{"\"Row21=F1\": there is no hotkey named Row21; the names are Row1 to Row20 "
+                       "and MatchClock."};
+    QTest::newRow("row zero and a leading zero")
+        << QStringList{"Row0=F1", "Row03=F2", "Row3=F3"} << QStringList{"Row3=F3"}
+        << QStringList{"no hotkey named Row0", "no hotkey named Row03"};
+    QTest::newRow("a name that is no hotkey")
+        << QStringList{"Clock=F1", "Row=F2", "Row3x=F3"} << QStringList{}
+        << QStringList{"named Clock", "named Row;", "named Row3x"};
+    QTest::newRow("same key twice: the first keeps it")
+        << QStringList{"Row1=F9", "MatchClock=f9"} << QStringList{"Row1=F9"}
+        << QStringList{"\"MatchClock=f9\": F9 is the hotkey of Row1 already."};
+    QTest::newRow("same row twice: the first counts")
+        << QStringList{"Row2=F2", "ROW2=F3"} << QStringList{"Row2=F2"}
+        << QStringList{"\"ROW2=F3\": Row2 has a hotkey already."};
+    QTest::newRow("bad entries leave the others alone")
+        << QStringList{"Row1=Foo", "Row2=F2", "Bogus=F3", "MatchClock=F4"}
+        << QStringList{"Row2=F2", "MatchClock=F4"} << QStringList{"Row1=Foo", "Bogus=F3"};
+}
+
+void TestHotkeys::parseSection()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, bindings);
+    QFETCH(QStringList, problems);
+    std::vector<std::pair<QString, QString>> pairs;
+    for (const QString& e : entries)
+        pairs.emplace_back(e.section(u'=', 0, 0), e.section(u'=', 1));
+    const HotkeySection section = parseHotkeySection(pairs);
+    QCOMPARE(bindingTexts(section), bindings);
+    QCOMPARE(section.problems.size(), problems.size());
+    for (qsizetype i = 0; i < problems.size(); ++i)
+        QVERIFY2(section.problems[i].contains(problems[i]), qPrintable(section.problems[i]));
+}
+
+void TestHotkeys::takenFromSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<int>("backends"); // 0: the program never asked the desktop for keys
+
+    const QByteArray plain = MainWindowFixture::defaultTestSettings();
+    QTest::newRow("no section: no keys asked for") << plain << QStringList{} << 0;
+    QTest::newRow("only empty values: no keys asked for")
+        << withHotkeys("Row1=\r\nMatchClock=  \r\n") << QStringList{} << 0;
+    QTest::newRow("blanks, comments and LF line ends")
+        << plain + "[Hotkeys]\n; the coach's keys\n  Row2 =  F2  \nMatchClock=F9\n"
+        << QStringList{"F2", "F9"} << 1;
+    QTest::newRow("a name written twice: the first")
+        << withHotkeys("Row1=F1\r\nrow1=F5\r\n") << QStringList{"F1"} << 1;
+    QTest::newRow("the section written twice is read as one")
+        << withHotkeys("Row1=F1\r\n[Other]\r\nRow2=F3\r\n[HOTKEYS]\r\nRow3=F2\r\n")
+        << QStringList{"F1", "F2"} << 1;
+    QTest::newRow("keys of other sections are not hotkeys")
+        << MainWindowFixture::settingsWith("LastFlash", "12\r\nRow1=F1", plain) << QStringList{}
+        << 0;
+}
+
+void TestHotkeys::takenFromSettingsFile()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, taken);
+    QFETCH(int, backends);
+    MainWindowFixture f(settings);
+    QCOMPARE(keyTexts(f.keyboard->taken()), taken);
+    QCOMPARE(f.keyboard->backendsMade, backends);
+    QCOMPARE(f.messageCount(), 0);
+}
+
+void TestHotkeys::rowKeyActsAsLeftClick_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("idle row, match going") << "going";
+    QTest::newRow("idle row, match not started: the refusal message") << "not started";
+    QTest::newRow("counting row: a resume changes nothing") << "counting";
+    QTest::newRow("row held by a pause of the match") << "paused";
+    QTest::newRow("flashing row starts afresh") << "flashing";
+    QTest::newRow("match ended: the refusal message") << "ended";
+}
+
+// The same steps on two windows, the last one a left click on row 2 in one and row 2's key
+// in the other: the two must end alike, message boxes included.
+void TestHotkeys::rowKeyActsAsLeftClick()
+{
+    QFETCH(QString, before);
+    MainWindowFixture clicked(withHotkeys(RowAndClockKeys));
+    MainWindowFixture keyed(withHotkeys(RowAndClockKeys));
+    for (MainWindowFixture* f : {&clicked, &keyed}) {
+        f->loadMap(ThreeRows);
+        if (before != QStringLiteral("not started"))
+            f->startMatch();
+        if (before == QStringLiteral("counting") || before == QStringLiteral("paused") ||
+            before == QStringLiteral("flashing")) {
+            f->click(*f->row(2).lblItem);
+            f->advance(before == QStringLiteral("flashing") ? 3400 : 1500);
+        }
+        if (before == QStringLiteral("paused"))
+            f->startMatch();
+        if (before == QStringLiteral("ended"))
+            f->advance(20 * 60 * 1000);
+    }
+    QCOMPARE(windowState(keyed), windowState(clicked));
+
+    clicked.click(*clicked.row(2).lblItem);
+    QVERIFY(keyed.keyboard->type(QStringLiteral("Ctrl+Alt+2")));
+    QCOMPARE(windowState(keyed), windowState(clicked));
+    // Through the blink and a few ticks of countdown and flash.
+    for (int step = 0; step < 5; ++step) {
+        clicked.advance(350);
+        keyed.advance(350);
+        QCOMPARE(windowState(keyed), windowState(clicked));
+    }
+}
+
+void TestHotkeys::heldKeyHoldsRow()
+{
+    MainWindowFixture f(withHotkeys(RowAndClockKeys));
+    f.loadMap(ThreeRows);
+    f.startMatch();
+    ItemRow& rail = f.row(1);
+    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+1")));
+    f.advance(2000);
+    QCOMPARE(rail.lblTimer->text(), QStringLiteral("00:28"));
+
+    // Down is the mouse button's press: the countdown stands while the key is held.
+    QVERIFY(f.keyboard->press(QStringLiteral("Ctrl+Alt+1")));
+    f.advance(3000);
+    QCOMPARE(rail.lblTimer->text(), QStringLiteral("00:28"));
+    QVERIFY(!rail.timerItem->isRunning());
+    // Up is its release: the countdown goes on, and nothing more is counted as timed.
+    QVERIFY(f.keyboard->release(QStringLiteral("Ctrl+Alt+1")));
+    f.advance(1000);
+    QCOMPARE(rail.lblTimer->text(), QStringLiteral("00:27"));
+    QCOMPARE(f.vars().TimedItemCount, 1);
+    QCOMPARE(f.messageCount(), 0);
+}
+
+void TestHotkeys::matchClockKeyStartsAndPauses()
+{
+    MainWindowFixture f(withHotkeys(RowAndClockKeys));
+    f.loadMap(ThreeRows);
+    frmMain& w = f.window();
+    // Down alone starts the clock, as a left press on it does; up changes nothing.
+    QVERIFY(f.keyboard->press(QStringLiteral("F9")));
+    QCOMPARE(f.vars().MatchState, QStringLiteral("going"));
+    QVERIFY(w.timerMatch().isRunning());
+    QVERIFY(f.keyboard->release(QStringLiteral("F9")));
+    QCOMPARE(f.vars().MatchState, QStringLiteral("going"));
+    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+3")));
+    f.advance(2000);
+    QCOMPARE(w.lblMatchTimer().text(), QStringLiteral("19:58"));
+
+    QVERIFY(f.keyboard->type(QStringLiteral("F9")));
+    QCOMPARE(f.vars().MatchState, QStringLiteral("paused"));
+    QCOMPARE(w.lblMatchStatus().text(), QStringLiteral("Paused"));
+    f.advance(3000);
+    QCOMPARE(w.lblMatchTimer().text(), QStringLiteral("19:58"));
+    QCOMPARE(f.row(3).lblTimer->text(), QStringLiteral("00:33"));
+
+    QVERIFY(f.keyboard->type(QStringLiteral("F9")));
+    f.advance(1000);
+    QCOMPARE(w.lblMatchTimer().text(), QStringLiteral("19:57"));
+    QCOMPARE(f.row(3).lblTimer->text(), QStringLiteral("00:32"));
+    QCOMPARE(f.messageCount(), 0);
+}
+
+void TestHotkeys::keyBeyondMapDoesNothing_data()
+{
+    QTest::addColumn<QByteArray>("map"); // empty: no map loaded
+    QTest::addColumn<QString>("key");
+    QTest::newRow("no map loaded yet") << QByteArray() << "Ctrl+Alt+1";
+    QTest::newRow("row 3 of a two-row map")
+        << QByteArray("Rail : 30\r\nMega : 35\r\n") << "Ctrl+Alt+3";
+    QTest::newRow("row 20 of a three-row map") << ThreeRows << "Ctrl+Alt+0";
+}
+
+void TestHotkeys::keyBeyondMapDoesNothing()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(QString, key);
+    MainWindowFixture f(withHotkeys(RowAndClockKeys));
+    if (!map.isEmpty())
+        f.loadMap(map);
+    // With the match not going, a click on a row would show the refusal message.
+    const QStringList before = windowState(f);
+    QVERIFY(f.keyboard->type(key));
+    f.advance(1000);
+    QCOMPARE(windowState(f), before);
+    f.startMatch();
+    QVERIFY(f.keyboard->type(key));
+    f.advance(1000);
+    for (int i = 1; i <= f.vars().ItemCount; ++i)
+        QCOMPARE(f.row(i).lblTimer->text(), QStringLiteral("00:00"));
+    QCOMPARE(f.vars().TimedItemCount, 0);
+
+    // The keys belong to row numbers, not to the map: a longer map gives the row its key.
+    QByteArray twenty;
+    for (char name = 'A'; name < 'A' + HotkeyRows; ++name)
+        twenty += QByteArray(1, name) + " : 10\r\n";
+    f.loadMap(twenty);
+    QCOMPARE(f.vars().ItemCount, 20);
+    f.startMatch();
+    QVERIFY(f.keyboard->type(key));
+    const int row = key.endsWith(u'0') ? 20 : key.right(1).toInt();
+    QCOMPARE(f.row(row).lblTimer->text(), QStringLiteral("00:10"));
+    QCOMPARE(f.vars().TimedItemCount, 1);
+}
+
+void TestHotkeys::unusableKeysReportedOnceOthersWork()
+{
+    auto keyboard = std::make_shared<FakeKeyboard>();
+    keyboard->heldElsewhere = {key("Ctrl+Alt+2")};
+    keyboard->missing = {key("F35")};
+    const QByteArray keys = "Row1=Ctrl+Alt+1\r\nRow2=Ctrl+Alt+2\r\nRow3=Ctrl+Alt+Foo\r\n"
+                            "Row4=F35\r\nMatchClock=F9\r\n";
+    MainWindowFixture f(withHotkeys(keys), keyboard);
+
+    // One message at start-up names every entry that is not in use, and why.
+    QCOMPARE(f.messageCount(), 1);
+    const auto* m = f.lastMessage();
+    QCOMPARE(m->title, QStringLiteral("Hotkeys"));
+    QCOMPARE(m->icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(m->buttons, platform::MsgButtons::OK);
+    QCOMPARE(m->text,
+             QStringLiteral("Some hotkeys of Tavik.ini are not in use:\n\n"
+                            "\"Row3=Ctrl+Alt+Foo\": \"Ctrl+Alt+Foo\" is not a key; write a key "
+                            "like Ctrl+Alt+1 or F9.\n"
+                            "\"Row2=Ctrl+Alt+2\": another program already holds Ctrl+Alt+2.\n"
+                            "\"Row4=F35\": this keyboard has no key for F35."));
+    QCOMPARE(keyTexts(keyboard->taken()), (QStringList{"Ctrl+Alt+1", "F9"}));
+
+    // The others work.
+    f.loadMap(ThreeRows);
+    QVERIFY(keyboard->type(QStringLiteral("F9")));
+    QVERIFY(keyboard->type(QStringLiteral("Ctrl+Alt+1")));
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:30"));
+    QVERIFY(!keyboard->type(QStringLiteral("Ctrl+Alt+2")));
+    QCOMPARE(f.row(2).lblTimer->text(), QStringLiteral("00:00"));
+
+    // Reading the same settings again reports nothing new; a new fault is reported alone.
+    f.window().ReadIniFile();
+    QCOMPARE(f.messageCount(), 1);
+    writeSettings(f, withHotkeys(keys + "Row5=Ctrl+Alt+Bar\r\n"));
+    f.window().ReadIniFile();
+    QCOMPARE(f.messageCount(), 2);
+    QCOMPARE(f.lastMessage()->text,
+             QStringLiteral("Some hotkeys of Tavik.ini are not in use:\n\n"
+                            "\"Row5=Ctrl+Alt+Bar\": \"Ctrl+Alt+Bar\" is not a key; write a key "
+                            "like Ctrl+Alt+1 or F9."));
+}
+
+void TestHotkeys::keysTakenAgainWhenSettingsAreRead()
+{
+    MainWindowFixture f(withHotkeys("Row1=F1\r\n"));
+    f.loadMap(ThreeRows);
+    f.startMatch();
+    QCOMPARE(keyTexts(f.keyboard->taken()), QStringList{"F1"});
+
+    // Cancel in the options dialog reads the settings file again, hotkeys included.
+    writeSettings(f, withHotkeys("Row1=F2\r\nMatchClock=F3\r\n"));
+    int modals = 0;
+    f.dialogs.modalScript = [&modals](QDialog& dialog) {
+        ++modals;
+        static_cast<frmOptions&>(dialog).cmdCancel()->click();
+    };
+    f.window().menu().mnuOptions_Click();
+    QCOMPARE(modals, 1);
+    QCOMPARE(keyTexts(f.keyboard->taken()), (QStringList{"F2", "F3"}));
+    QVERIFY(!f.keyboard->type(QStringLiteral("F1")));
+    QVERIFY(f.keyboard->type(QStringLiteral("F2")));
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:30"));
+
+    // An option set holds no hotkeys: choosing one takes those of the settings file.
+    writeSettings(f, withHotkeys("Row2=F4\r\n"));
+    QFile set(f.folder() + QStringLiteral("/Night.set"));
+    QVERIFY(set.open(QIODevice::WriteOnly));
+    set.write(MainWindowFixture::defaultTestSettings());
+    set.close();
+    f.window().ReadIniFile(QStringLiteral("Night.set"));
+    QCOMPARE(keyTexts(f.keyboard->taken()), QStringList{"F4"});
+
+    // Without the section no key is held, and the desktop's keys are given back.
+    writeSettings(f, MainWindowFixture::defaultTestSettings());
+    f.window().ReadIniFile();
+    QCOMPARE(f.keyboard->taken(), QList<QKeyCombination>{});
+    QVERIFY(!f.keyboard->type(QStringLiteral("F4")));
+    QCOMPARE(f.messageCount(), 0);
+}
+
+void TestHotkeys::keyDownThroughNewReadingComesUp()
+{
+    MainWindowFixture f(withHotkeys("Row1=F1\r\n"));
+    f.loadMap(ThreeRows);
+    f.startMatch();
+    QVERIFY(f.keyboard->type(QStringLiteral("F1")));
+    f.advance(1000);
+    QVERIFY(f.keyboard->press(QStringLiteral("F1")));
+    QVERIFY(!f.row(1).timerItem->isRunning());
+    // The settings are read while the key is down: the row is let go rather than left held.
+    writeSettings(f, withHotkeys("Row1=F2\r\n"));
+    f.window().ReadIniFile();
+    QVERIFY(f.row(1).timerItem->isRunning());
+    // The old key's release has no key to belong to any more.
+    QVERIFY(!f.keyboard->release(QStringLiteral("F1")));
+    f.advance(1000);
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:28"));
+}
+
+void TestHotkeys::unavailablePlatformReportedOnce()
+{
+    auto keyboard = std::make_shared<FakeKeyboard>();
+    keyboard->available = false;
+    MainWindowFixture f(withHotkeys(RowAndClockKeys), keyboard);
+    QCOMPARE(f.messageCount(), 1);
+    QCOMPARE(f.lastMessage()->text,
+             QStringLiteral("Some hotkeys of Tavik.ini are not in use:\n\n"
+                            "Hotkeys are not available here: they need an X11 display or "
+                            "Windows, and a Wayland display alone has none for other programs "
+                            "to use."));
+    f.window().ReadIniFile();
+    QCOMPARE(f.messageCount(), 1);
+    QCOMPARE(keyboard->taken(), QList<QKeyCombination>{});
+    // The window goes on as without hotkeys.
+    f.loadMap(ThreeRows);
+    f.startMatch();
+    f.click(*f.row(1).lblItem);
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:30"));
+}
+
+void TestHotkeys::modalWindowHoldsKeysBack()
+{
+    MainWindowFixture f(withHotkeys(RowAndClockKeys));
+    f.loadMap(ThreeRows);
+    f.startMatch();
+    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+1")));
+    f.advance(1000);
+    QVERIFY(f.keyboard->press(QStringLiteral("Ctrl+Alt+1")));
+
+    // While a modal window is open the mouse cannot reach the rows or the clock, nor can a key;
+    // the key that was down before still comes up, so its row goes on.
+    QDialog modal(&f.window());
+    modal.setModal(true);
+    modal.show();
+    QVERIFY(QApplication::activeModalWidget() == &modal);
+    QVERIFY(f.keyboard->release(QStringLiteral("Ctrl+Alt+1")));
+    QVERIFY(f.row(1).timerItem->isRunning());
+    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+2")));
+    QVERIFY(f.keyboard->type(QStringLiteral("F9")));
+    QCOMPARE(f.row(2).lblTimer->text(), QStringLiteral("00:00"));
+    QCOMPARE(f.vars().MatchState, QStringLiteral("going"));
+
+    modal.close();
+    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+2")));
+    QCOMPARE(f.row(2).lblTimer->text(), QStringLiteral("00:03"));
+}
+
+void TestHotkeys::keysReleasedWithWindow()
+{
+    auto keyboard = std::make_shared<FakeKeyboard>();
+    {
+        MainWindowFixture f(withHotkeys(RowAndClockKeys), keyboard);
+        QCOMPARE(keyboard->taken().size(), 5);
+    }
+    QCOMPARE(keyboard->taken(), QList<QKeyCombination>{});
+    QVERIFY(!keyboard->type(QStringLiteral("F9")));
+}
+
+QTEST_MAIN(TestHotkeys)
+#include "tst_hotkeys.moc"
