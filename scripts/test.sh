@@ -31,6 +31,17 @@ for script in "${e2e_scripts[@]}"; do
         "$script" build-test
     fi
 done
+# Moving the window with and without a window manager, a Wayland desktop (weston, with
+# XWayland and without), and high-DPI screens.
+echo "== tests/e2e/drag.sh"
+tests/e2e/drag.sh build-test
+E2E_WM=none tests/e2e/drag.sh build-test
+echo "== tests/e2e/wayland.sh"
+tests/e2e/wayland.sh build-test
+for scale in 2 1.5; do
+    echo "== tests/e2e/run_e2e.sh at QT_SCALE_FACTOR=$scale"
+    E2E_SCALE=$scale tests/e2e/run_e2e.sh build-test
+done
 
 # The package as a coach installs it, built from a Release build of its own.
 echo "== the Debian package, installed and run by an ordinary user"

@@ -1,9 +1,10 @@
 #include "board/CommandLine.h"
 #include "board/frmMain.h"
 #include "platform/Dialogs.h"
+#include "platform/PlatformChoice.h"
 #include "platform/Scheduler.h"
-#include "platform/TerminationSignals.h"
 #include "platform/SettingsLocation.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(resources);
     setProgramIdentity();
     CommandLine::answerHelpOrVersion(argc, argv);
+    platform::choosePlatform(argc, argv);
     QApplication app(argc, argv);
     CommandLine commandLine;
     if (!commandLine.parse(app.arguments())) {

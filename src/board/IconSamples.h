@@ -17,6 +17,8 @@ public:
 
 private:
     mutable std::array<QPixmap, 20> pictures_;
+    // The device pixel ratio the pictures are drawn at; a new one draws them again.
+    mutable qreal drawnRatio_ = 0;
 };
 
 // The window's own icon: the quad damage picture.

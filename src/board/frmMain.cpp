@@ -7,6 +7,7 @@
 #include "matchlog/MatchLog.h"
 #include "platform/AlwaysOnTop.h"
 #include "platform/IniProfile.h"
+#include "platform/PlatformChoice.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
 #include "settings/Appearance.h"
@@ -92,7 +93,7 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     for (auto& label : lblMapName_) {
         label->setMouseHandler([this](MouseAction action, Qt::MouseButton button) {
             if (action == MouseAction::DoubleClick && button == Qt::LeftButton) {
-                dragging_ = false;
+                drag_.end();
                 loader_->mnuLoad_Click();
             } else if (action == MouseAction::Click) {
                 Form_Click();
@@ -245,14 +246,12 @@ void frmMain::Form_Click()
 void frmMain::dragWindow(MouseAction action, Qt::MouseButton button)
 {
     // The window has no title bar: a press and drag on its background moves it.
-    if (action == MouseAction::Press && button == Qt::LeftButton) {
-        dragging_ = true;
-        dragOffset_ = lastGlobalPos() - frameGeometry().topLeft();
-    } else if (action == MouseAction::Release) {
-        dragging_ = false;
-    } else if (action == MouseAction::Move && dragging_) {
-        move(lastGlobalPos() - dragOffset_);
-    }
+    if (action == MouseAction::Press && button == Qt::LeftButton)
+        drag_.press(lastGlobalPos());
+    else if (action == MouseAction::Release)
+        drag_.end();
+    else if (action == MouseAction::Move)
+        drag_.moveTo(lastGlobalPos());
 }
 
 void frmMain::AlwaysOnTop(bool Top)
@@ -262,8 +261,9 @@ void frmMain::AlwaysOnTop(bool Top)
 
 QPoint frmMain::positionTwips() const
 {
-    // Twips given to the window read back exactly while it has not been moved since.
-    if (pos() == placedPixels_)
+    // Twips given to the window read back exactly while it has not been moved since. Where the
+    // window never learns its place (Wayland), the stored one is kept for the next start.
+    if (pos() == placedPixels_ || !platform::windowPositionsKnown())
         return placedTwips_;
     return QPoint(platform::pixelsToTwips(pos().x()), platform::pixelsToTwips(pos().y()));
 }

@@ -6,6 +6,7 @@
 #include "core/modVars.h"
 #include "dialogs/OptionsHost.h"
 #include "platform/ControlSurface.h"
+#include "platform/WindowDrag.h"
 
 #include <QPixmap>
 #include <array>
@@ -129,8 +130,7 @@ private:
     platform::PeriodicTimer::IndexedTick rowBlinkTick_;
     std::function<void()> endProgram_;
     bool ending_ = false;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    platform::WindowDrag drag_{*this};
     QPoint placedPixels_{-1, -1};
     QPoint placedTwips_;
 };

@@ -10,6 +10,14 @@ e2e_pids=()
 tavik_pid=
 tavik_win=
 
+# E2E_SCALE=F runs Tavik with QT_SCALE_FACTOR=F (1 by default): every place and size the checks
+# look at is then F times as many device pixels. Kept in hundredths for shell arithmetic.
+E2E_SCALE=${E2E_SCALE:-1}
+e2e_scale100=$(awk -v s="$E2E_SCALE" 'BEGIN { if (s + 0 <= 0) exit 1; printf "%d", s * 100 + 0.5 }') || {
+    echo "E2E_SCALE must be a positive number, not '$E2E_SCALE'" >&2
+    exit 1
+}
+
 e2e_fail() {
     echo "FAIL [$E2E_NAME]: $*" >&2
     if [[ -n "${E2E_LOG:-}" && -s "$E2E_LOG" ]]; then
@@ -77,6 +85,7 @@ e2e_start() {
     E2E_PROGRAM="$E2E_DIR/program"
     E2E_SHOTS=${E2E_SHOTS:-$build/e2e-shots}
     E2E_SHOTS="$E2E_SHOTS/$E2E_NAME"
+    ((e2e_scale100 == 100)) || E2E_SHOTS="$E2E_SHOTS-scale$E2E_SCALE"
     rm -rf "$E2E_SHOTS"
     mkdir -p "$E2E_PROGRAM" "$E2E_SHOTS"
     cp "$build/Tavik" "$E2E_PROGRAM/"
@@ -118,6 +127,7 @@ e2e_start_display() {
         E2E_WM=none
         e2e_note "display $DISPLAY without a window manager"
     fi
+    ((e2e_scale100 == 100)) || e2e_note "QT_SCALE_FACTOR=$E2E_SCALE"
 }
 
 e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
@@ -164,7 +174,7 @@ e2e_colour() {
 }
 
 e2e_launch() {
-    (cd "$E2E_PROGRAM" && exec ./Tavik) >"$E2E_LOG" 2>&1 &
+    (cd "$E2E_PROGRAM" && QT_SCALE_FACTOR=$E2E_SCALE exec ./Tavik) >"$E2E_LOG" 2>&1 &
     tavik_pid=$!
     e2e_wait 30 e2e_find_window || e2e_fail "no window named Tavik within 30 s"
 }
@@ -182,13 +192,16 @@ e2e_geometry() {
     WIN_X=$X WIN_Y=$Y WIN_W=$WIDTH WIN_H=$HEIGHT
 }
 
+# Whether the window is WIDTH x HEIGHT pixels at scale 1 (WIN_W x WIN_H are device pixels).
 e2e_size_is() {
     e2e_geometry
-    [[ "$WIN_W" == "$1" && "$WIN_H" == "$2" ]]
+    [[ "$WIN_W" == "$(e2e_dev "$1")" && "$WIN_H" == "$(e2e_dev "$2")" ]]
 }
 
-# Twips to pixels, rounded as the program places its window.
-px() { echo $((($1 * 2 + 15) / 30)); }
+# Pixels at scale 1 to device pixels, rounded as Qt scales a window's place and size.
+e2e_dev() { echo $((($1 * e2e_scale100 * 2 + 100) / 200)); }
+# Twips to device pixels: the place of something drawn inside the window.
+px() { echo $((($1 * e2e_scale100 * 2 + 1500) / 3000)); }
 
 # Mouse actions at a point of the window given in twips.
 e2e_at() {
@@ -321,11 +334,12 @@ e2e_load_map() {
     mapfile -t ROW_TOPS < <(e2e_map_layout "$folder/$name")
     local next_top=${ROW_TOPS[-1]}
     unset 'ROW_TOPS[-1]'
-    local height
-    height=$(px $((next_top + 500)))
+    local height size
+    height=$((((next_top + 500) * 2 + 15) / 30))
+    size="$(e2e_dev 137)x$(e2e_dev "$height")"
     e2e_wait 10 e2e_size_is 137 "$height" ||
-        e2e_fail "after loading $name the window is ${WIN_W}x${WIN_H}, not 137x$height ((NextTop $next_top + 500) / 15)"
-    e2e_pass "$name loaded through the menu and the file dialog: the window grew to 137x$height (${#ROW_TOPS[@]} rows, NextTop $next_top)"
+        e2e_fail "after loading $name the window is ${WIN_W}x${WIN_H}, not $size ((NextTop $next_top + 500) / 15 = $height, at scale $E2E_SCALE)"
+    e2e_pass "$name loaded through the menu and the file dialog: the window grew to $size (${#ROW_TOPS[@]} rows, NextTop $next_top)"
 }
 e2e_dialog_up() {
     e2e_dialog=$(xdotool search --onlyvisible --name '^Load Map$' 2>/dev/null | head -n 1)

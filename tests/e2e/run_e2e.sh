@@ -6,7 +6,8 @@
 #
 # usage: tests/e2e/run_e2e.sh BUILD_DIR    (the folder that holds the built Tavik)
 # E2E_SHOTS=DIR keeps the screenshots there (default BUILD_DIR/e2e-shots); E2E_WM=none runs
-# without a window manager; E2E_DISPLAY=N picks the X display (default :99 or the next free).
+# without a window manager; E2E_DISPLAY=N picks the X display (default :99 or the next free);
+# E2E_SCALE=F runs at QT_SCALE_FACTOR=F and checks the scaled places.
 set -euo pipefail
 E2E_NAME=run_e2e
 # shellcheck source=lib.sh
@@ -16,10 +17,11 @@ e2e_start "${1:-}"
 e2e_settings
 e2e_launch
 
-e2e_wait 10 e2e_size_is 137 47 || e2e_fail "the window is ${WIN_W}x${WIN_H} pixels, not 137x47 (2050 x 700 twips)"
-e2e_pass "window $tavik_win is 137x47 pixels (2050 x 700 twips)"
-[[ "$WIN_X,$WIN_Y" == 100,100 ]] || e2e_fail "the window is at $WIN_X,$WIN_Y, not 100,100 (PosX=1500 PosY=1500)"
-e2e_pass "window at 100,100 (PosX=1500 PosY=1500 twips)"
+size="$(e2e_dev 137)x$(e2e_dev 47)" place="$(e2e_dev 100),$(e2e_dev 100)"
+e2e_wait 10 e2e_size_is 137 47 || e2e_fail "the window is ${WIN_W}x${WIN_H} pixels, not $size (2050 x 700 twips)"
+e2e_pass "window $tavik_win is $size pixels (2050 x 700 twips)"
+[[ "$WIN_X,$WIN_Y" == "$place" ]] || e2e_fail "the window is at $WIN_X,$WIN_Y, not $place (PosX=1500 PosY=1500)"
+e2e_pass "window at $place (PosX=1500 PosY=1500 twips)"
 if e2e_has_wm; then
     extents=$(xprop -id "$tavik_win" _NET_FRAME_EXTENTS 2>/dev/null | sed 's/.*= //')
     [[ "$extents" == "0, 0, 0, 0" ]] || e2e_fail "the window manager framed the borderless window: $extents"

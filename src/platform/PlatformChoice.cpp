@@ -1,0 +1,109 @@
+#include "platform/PlatformChoice.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+#ifdef TAVIK_HAVE_XCB
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace platform
+{
+
+namespace
+{
+// The X display first; Qt tries the next plugin when one cannot start.
+char PlatformOption[] = "-platform";
+char XThenWayland[] = "xcb;wayland";
+
+bool acceptsConnection(const QByteArray& socketPath)
+{
+#ifndef TAVIK_HAVE_XCB
+    // Only the desktops with X11 and Wayland side by side have the choice to make.
+    Q_UNUSED(socketPath);
+    return false;
+#else
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.isEmpty() || std::size_t(socketPath.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    // A full backlog still means a compositor is there.
+    const bool reached = result == 0 || errno == EAGAIN || errno == EINPROGRESS;
+    ::close(fd);
+    return reached;
+#endif
+}
+} // namespace
+
+bool userChosePlatform(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+bool waylandDisplayReachable()
+{
+    // A compositor that started us may hand down a connected socket instead of a name.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+        return true;
+    QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty())
+        name = "wayland-0";
+    if (name.startsWith('/'))
+        return acceptsConnection(name);
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    if (runtimeDir.isEmpty())
+        return false;
+    return acceptsConnection(runtimeDir + '/' + name);
+}
+
+bool xDisplayReachable()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+#ifdef TAVIK_HAVE_XCB
+    // libxcb reads every form of DISPLAY and the authority file, as Qt's own connection will.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reached;
+#else
+    return false;
+#endif
+}
+
+bool windowPositionsKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void choosePlatform(int& argc, char**& argv)
+{
+    if (argc < 1 || userChosePlatform(argc, argv) || !waylandDisplayReachable() ||
+        !xDisplayReachable())
+        return;
+    // Right after the program's name, so the choice comes before any argument of our own.
+    static std::vector<char*> arguments;
+    arguments.assign(argv, argv + argc);
+    arguments.insert(arguments.begin() + 1, {PlatformOption, XThenWayland});
+    arguments.push_back(nullptr);
+    argc = int(arguments.size()) - 1;
+    argv = arguments.data();
+}
+
+} // namespace platform
