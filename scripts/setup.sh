@@ -7,11 +7,13 @@ set -euo pipefail
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
 # Global hotkeys and the check for an X display beside a Wayland one speak to it through libxcb.
 packages+=(pkg-config libxcb1-dev)
+packages+=(qt6-multimedia-dev) # the sound cues
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
     packages+=(lintian desktop-file-utils appstream)
     # A Wayland compositor with XWayland, and Qt's Wayland plugin, for the Wayland checks.
     packages+=(weston xwayland qt6-wayland)
+    packages+=(pulseaudio pulseaudio-utils) # the sound cues' check: a null sink and parec
 fi
 # The Debian package (scripts/package.sh): its dependencies are computed from the binary.
 if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then

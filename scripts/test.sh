@@ -23,6 +23,8 @@ e2e_scripts=(
     tests/e2e/signals.sh
     tests/e2e/hotkeys.sh
     tests/e2e/bad_files.sh
+    tests/e2e/sound_cues.sh
+    tests/e2e/match_log.sh
 )
 for script in "${e2e_scripts[@]}"; do
     if [[ -x "$script" ]]; then

@@ -9,6 +9,7 @@
 
 class QPushButton;
 class QWidget;
+class TimingObserver;
 namespace platform
 {
 class ControlSurface;
@@ -33,4 +34,6 @@ struct MainParts {
     QPushButton& cmdPopup;
     QWidget& picTune;
     const IconSamples& icoSample;
+    // Told about the events of the match; none by default.
+    TimingObserver* timingObserver = nullptr;
 };

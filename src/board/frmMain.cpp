@@ -4,7 +4,9 @@
 #include "board/IconSamples.h"
 #include "board/MapLoader.h"
 #include "hotkeys/Hotkeys.h"
+#include "matchlog/MatchLog.h"
 #include "platform/AlwaysOnTop.h"
+#include "platform/IniProfile.h"
 #include "platform/PlatformChoice.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
@@ -13,9 +15,11 @@
 #include "settings/MainMenu.h"
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
+#include "sounds/SoundCues.h"
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
+#include "timing/TimingObserver.h"
 #include "timing/TunePanel.h"
 
 #include <QCloseEvent>
@@ -62,6 +66,13 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
         endProgram_();
     });
     hotkeys_ = std::make_unique<Hotkeys>(*parts_);
+    // The cue is played before the line is written, so the disk never delays a sound.
+    sounds_ = std::make_unique<SoundCues>(scheduler_, dialogs_, this);
+    matchLog_ = std::make_unique<MatchLog>(*parts_);
+    timingObservers_ = std::make_unique<TimingObservers>();
+    timingObservers_->add(*sounds_);
+    timingObservers_->add(*matchLog_);
+    parts_->timingObserver = timingObservers_.get();
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
     rowMouse_ = [this](int index, MouseAction action, Qt::MouseButton button) {
@@ -298,6 +309,10 @@ bool frmMain::ReadIniFile(const QString& IniFile)
     const bool read = ::ReadIniFile(vars_, dialogs_, this, IniFile);
     // The hotkeys live in the settings file alone; each reading of the settings takes them anew.
     hotkeys_->readSettings();
+    // Option sets carry no sounds or log either: those are always read from the settings file.
+    const platform::ProfileFile settings(iniFilePath());
+    sounds_->readSettings(settings);
+    matchLog_->readSettings(settings);
     return read;
 }
 

@@ -23,6 +23,9 @@ class TunePanel;
 class Appearance;
 class MainMenu;
 class Hotkeys;
+class SoundCues;
+class MatchLog;
+class TimingObservers;
 
 // The main window: it owns the program-wide variables, the fixed controls and the board,
 // and wires their events to the subsystems that do the work.
@@ -69,6 +72,8 @@ public:
     MatchTimer& matchTimer() { return *matchTimer_; }
     RowClicks& rowClicks() { return *rowClicks_; }
     BoardLayout& layout() { return *layout_; }
+    SoundCues& soundCues() { return *sounds_; }
+    MatchLog& matchLog() { return *matchLog_; }
     const IconSamples& icoSample() const { return icoSample_; }
 
     // Closes the window as the coach would, for a request from outside it (a termination
@@ -113,6 +118,10 @@ private:
     std::unique_ptr<MapLoader> loader_;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<Hotkeys> hotkeys_;
+    // Told about the match as it happens: the sound cues and the match log.
+    std::unique_ptr<SoundCues> sounds_;
+    std::unique_ptr<MatchLog> matchLog_;
+    std::unique_ptr<TimingObservers> timingObservers_;
 
     // Every control of every row reports to this one handler with its row's index.
     platform::Control::IndexedMouseHandler rowMouse_;

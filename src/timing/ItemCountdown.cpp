@@ -5,6 +5,7 @@
 #include "platform/ControlSurface.h"
 #include "platform/Dialogs.h"
 #include "platform/TextConversions.h"
+#include "timing/TimingObserver.h"
 
 void showBlinkedMembers(ItemRow& row)
 {
@@ -57,7 +58,10 @@ void ItemCountdown::DeclencheTimer(int item)
     // A row at "00:00" that was started before (flashing, or marked by the end of a match)
     // has nothing left to resume: the click starts a fresh countdown as for an idle row.
     if (row.ClickCount == 2 && row.lblTimer->text() != QStringLiteral("00:00")) {
+        const bool wasCounting = row.timerItem->isRunning();
         row.timerItem->start();
+        if (auto* o = p_.timingObserver; o && !wasCounting)
+            o->rowResumed(item);
         return;
     }
 
@@ -83,6 +87,8 @@ void ItemCountdown::DeclencheTimer(int item)
 
     row.timerItem->start();
     row.ClickCount = 2;
+    if (auto* o = p_.timingObserver)
+        o->rowStarted(item);
 }
 
 void ItemCountdown::PauseTimer(const QString& Index)
@@ -91,8 +97,11 @@ void ItemCountdown::PauseTimer(const QString& Index)
     if (!item || *item < 1 || *item > p_.vars.ItemCount)
         return;
     ItemRow& row = p_.board.row(*item);
-    if (row.timerItem->isRunning())
+    if (row.timerItem->isRunning()) {
         row.timerItem->stop();
+        if (auto* o = p_.timingObserver)
+            o->rowHeld(*item);
+    }
 }
 
 void ItemCountdown::TimerReset(int item)
@@ -109,12 +118,19 @@ void ItemCountdown::timerItem_Timer(int Index)
     row.lblTimer->setText(Minutes(toTimeValue(Secondes(row.lblTimer->text()) - 1)));
     const double left = Secondes(row.lblTimer->text());
     if (left <= v.LastSeconds) {
+        // Size 9 is the last-seconds look, which stays until the next reset: the first tick
+        // that gives it is the one that enters the last seconds.
+        const bool entering = row.lblTimer->fontSize() != 9;
         row.lblTimer->setForeColor(v.LastSecondsTimerColor);
         row.lblTimer->setFontSize(9);
+        if (auto* o = p_.timingObserver; o && entering && left > 0)
+            o->rowLastSeconds(Index);
     }
     // At or below zero: a row whose respawn time is 0 or negative must not count on forever.
     if (left <= 0) {
         row.lblTimerGlobal->setText(QString());
         TimerReset(Index);
+        if (auto* o = p_.timingObserver)
+            o->rowBack(Index);
     }
 }

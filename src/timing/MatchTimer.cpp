@@ -2,6 +2,7 @@
 
 #include "board/MainParts.h"
 #include "core/TimeText.h"
+#include "timing/TimingObserver.h"
 
 void MatchTimer::StartStopGlobalTimer()
 {
@@ -12,9 +13,12 @@ void MatchTimer::StartStopGlobalTimer()
         p_.timerMatch.start();
 
     if (p_.timerMatch.isRunning()) {
-        if (v.MatchState == matchstate::NotStarted)
+        const bool starting = v.MatchState == matchstate::NotStarted;
+        if (starting) {
+            lastMinuteTold_ = false;
             p_.lblMatchTimer.setText(v.MatchTimerReverse ? v.MatchDuration
                                                          : QStringLiteral("00:00"));
+        }
         p_.lblMatchTimer.setForeColor(v.MatchTimerColor);
         p_.lblMatchTimer.setBold(true);
         p_.lblMatchStatus.setText(QString());
@@ -29,6 +33,8 @@ void MatchTimer::StartStopGlobalTimer()
                 row.lblTimerGlobal->setVisible(false);
             }
         }
+        if (auto* o = p_.timingObserver)
+            starting ? o->matchStarted() : o->matchResumed();
     } else {
         p_.lblMatchTimer.setForeColor(v.PausedMatchTimerColor);
         p_.lblMatchTimer.setBold(false);
@@ -37,6 +43,8 @@ void MatchTimer::StartStopGlobalTimer()
         v.MatchState = matchstate::Paused;
         for (int i = 1; i <= v.ItemCount; ++i)
             p_.board.row(i).timerItem->stop();
+        if (auto* o = p_.timingObserver)
+            o->matchPaused();
     }
 }
 
@@ -51,6 +59,8 @@ void MatchTimer::timerMatch_Timer()
             clock.setForeColor(v.LastMinuteMatchTimerColor);
         if (t <= 0)
             EndOfMatch();
+        else
+            tellLastMinute(t <= 60);
     } else {
         const double d = Secondes(v.MatchDuration);
         clock.setText(Minutes(toTimeValue(Secondes(clock.text()) + 1)));
@@ -59,7 +69,20 @@ void MatchTimer::timerMatch_Timer()
             clock.setForeColor(v.LastMinuteMatchTimerColor);
         if (t >= d)
             EndOfMatch();
+        else
+            tellLastMinute(t > d - 60);
     }
+}
+
+void MatchTimer::tellLastMinute(bool inLastMinute)
+{
+    // Told on the first tick of the last minute; a clock tuned back out of it is told again
+    // when it comes back in. A pause and resume is the same last minute.
+    if (inLastMinute && !lastMinuteTold_) {
+        if (auto* o = p_.timingObserver)
+            o->matchLastMinute();
+    }
+    lastMinuteTold_ = inLastMinute;
 }
 
 void MatchTimer::EndOfMatch()
@@ -73,4 +96,6 @@ void MatchTimer::EndOfMatch()
         row.ClickCount = 4;
         row.timerClick->start();
     }
+    if (auto* o = p_.timingObserver)
+        o->matchEnded();
 }

@@ -13,5 +13,8 @@ public:
     void EndOfMatch();
 
 private:
+    void tellLastMinute(bool inLastMinute);
+
     MainParts& p_;
+    bool lastMinuteTold_ = false;
 };

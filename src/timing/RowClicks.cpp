@@ -2,6 +2,7 @@
 
 #include "board/MainParts.h"
 #include "timing/ItemCountdown.h"
+#include "timing/TimingObserver.h"
 
 void RowClicks::rowMouse(int Index, platform::MouseAction action, Qt::MouseButton button)
 {
@@ -9,9 +10,11 @@ void RowClicks::rowMouse(int Index, platform::MouseAction action, Qt::MouseButto
         if (button == Qt::LeftButton)
             countdown_.PauseTimer(QString::number(Index));
     } else if (action == platform::MouseAction::Release) {
-        if (button == Qt::RightButton)
+        if (button == Qt::RightButton) {
             countdown_.TimerInit(Index);
-        else
+            if (auto* o = p_.timingObserver)
+                o->rowReset(Index);
+        } else
             countdown_.DeclencheTimer(Index);
     }
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "timing/TimingObserver.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+struct MainParts;
+namespace platform
+{
+class ProfileFile;
+}
+
+// The match log of section "Log": off until the coach turns it on. Each match start opens a
+// new CSV file in the folder "logs" beside the settings file, named by the start and the map;
+// every event of the match is a line, written and handed to the system at once, so a crash
+// loses at most the line being written. After the end of the match, the rows that still come
+// back or are reset are written to the same file, until the next start or a map load.
+class MatchLog : public TimingObserver
+{
+public:
+    explicit MatchLog(MainParts& parts);
+    ~MatchLog() override;
+
+    // Reads the section from the settings file (read once by the caller). Turned off, the open file
+    // is closed; turned on, the log begins with the next match start.
+    void readSettings(const platform::ProfileFile& settings);
+    bool enabled() const { return enabled_; }
+    // The file of the current match; empty when none is open.
+    QString currentFile() const { return path_; }
+
+    void matchStarted() override;
+    void matchPaused() override { write(0, QStringLiteral("match paused")); }
+    void matchResumed() override { write(0, QStringLiteral("match resumed")); }
+    void matchEnded() override { write(0, QStringLiteral("match ended")); }
+    void rowStarted(int item) override { write(item, QStringLiteral("started")); }
+    void rowHeld(int item) override { write(item, QStringLiteral("held")); }
+    void rowResumed(int item) override { write(item, QStringLiteral("resumed")); }
+    void rowReset(int item) override { write(item, QStringLiteral("reset")); }
+    void rowBack(int item) override { write(item, QStringLiteral("back")); }
+
+private:
+    void begin();
+    void close();
+    void write(int item, const QString& event);
+    bool writeLine(const QByteArray& line);
+    void failed(const QString& why);
+
+    MainParts& p_;
+    bool enabled_ = false;
+    std::unique_ptr<QIODevice> file_;
+    QString path_;
+    QString mapName_;
+    bool failureTold_ = false;
+    QSet<QString> reported_;
+};
+
+// Where a log gets its wall-clock time and how it opens its file; tests put a scripted clock
+// and a failing device in their place. An empty function returns to the program's own.
+using LogClock = std::function<QDateTime()>;
+// Opens a new file for writing and returns it, or returns nothing and says why.
+using LogOpener = std::function<std::unique_ptr<QIODevice>(const QString& path, QString& why)>;
+void overrideMatchLogClock(LogClock clock);
+void overrideMatchLogOpener(LogOpener opener);

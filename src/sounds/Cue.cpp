@@ -1,0 +1,36 @@
+#include "sounds/Cue.h"
+
+QString cueKey(Cue cue)
+{
+    switch (cue) {
+    case Cue::RowLastSeconds:
+        return QStringLiteral("LastSecondsWav");
+    case Cue::RowBack:
+        return QStringLiteral("BackWav");
+    case Cue::MatchLastMinute:
+        return QStringLiteral("LastMinuteWav");
+    case Cue::MatchEnd:
+        return QStringLiteral("MatchEndWav");
+    }
+    return {};
+}
+
+QString cueName(Cue cue)
+{
+    switch (cue) {
+    case Cue::RowLastSeconds:
+        return QStringLiteral("last-seconds");
+    case Cue::RowBack:
+        return QStringLiteral("back");
+    case Cue::MatchLastMinute:
+        return QStringLiteral("last-minute");
+    case Cue::MatchEnd:
+        return QStringLiteral("match-end");
+    }
+    return {};
+}
+
+QString builtInCue(Cue cue)
+{
+    return QStringLiteral(":/cues/") + cueName(cue) + QStringLiteral(".wav");
+}

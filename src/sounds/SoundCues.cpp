@@ -1,0 +1,106 @@
+#include "sounds/SoundCues.h"
+
+#include "platform/Dialogs.h"
+#include "platform/IniProfile.h"
+#include "platform/Scheduler.h"
+#include "settings/modIniFiles.h"
+#include "sounds/CuePlayer.h"
+#include "sounds/SoundSettings.h"
+#include "sounds/WavCheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+// Rows whose countdowns were resumed together tick together: their cues of one moment are
+// heard as one.
+constexpr std::int64_t SameMomentMs = 50;
+} // namespace
+
+SoundCues::SoundCues(platform::Scheduler& clock, platform::DialogService& dialogs, QWidget* parent)
+    : clock_(clock), dialogs_(dialogs), parent_(parent),
+      // For the end-to-end check of the cues' timing: each cue is written to standard error
+      // with the wall-clock time at which it was played.
+      trace_(qEnvironmentVariableIsSet("TAVIK_CUE_TRACE"))
+{
+    lastPlayed_.fill(std::numeric_limits<std::int64_t>::min() / 2);
+}
+
+SoundCues::~SoundCues() = default;
+
+void SoundCues::readSettings(const platform::ProfileFile& file)
+{
+    const SoundSettings settings = readSoundSettings(file, QFileInfo(iniFilePath()).absolutePath());
+    QStringList problems = settings.problems;
+    active_ = false;
+    if (!settings.enabled) {
+        player_.reset();
+        report(problems);
+        return;
+    }
+    if (!player_)
+        player_ = makeCuePlayer();
+    if (!player_->hasOutput()) {
+        if (!noOutputTold_)
+            qWarning("Tavik: sounds: no audio device found; the cues are off.");
+        noOutputTold_ = true;
+        report(problems);
+        return;
+    }
+    for (Cue cue : AllCues) {
+        QString source = settings.files[cueIndex(cue)];
+        if (!source.isEmpty()) {
+            if (const QString why = wavProblem(source); !why.isEmpty()) {
+                problems << QStringLiteral("%1=%2: %3; the built-in cue plays instead.")
+                                .arg(cueKey(cue), QDir::toNativeSeparators(source), why);
+                source.clear();
+            }
+        }
+        player_->load(cue, source.isEmpty() ? builtInCue(cue) : source);
+    }
+    player_->setVolume(volumeGain(settings.volume));
+    active_ = true;
+    report(problems);
+}
+
+void SoundCues::play(Cue cue)
+{
+    if (!active_)
+        return;
+    std::int64_t& last = lastPlayed_[cueIndex(cue)];
+    if (clock_.now() - last < SameMomentMs)
+        return;
+    last = clock_.now();
+    const auto at = std::chrono::system_clock::now();
+    player_->play(cue);
+    if (trace_) {
+        const long long us =
+            std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+        std::fprintf(stderr, "tavik-cue %s %lld.%06lld\n", qPrintable(cueName(cue)), us / 1000000,
+                     us % 1000000);
+    }
+}
+
+void SoundCues::report(const QStringList& problems)
+{
+    QStringList fresh;
+    for (const QString& problem : problems) {
+        if (!reported_.contains(problem)) {
+            reported_.insert(problem);
+            fresh << problem;
+        }
+    }
+    if (fresh.isEmpty())
+        return;
+    // Also on standard error, for a coach who starts the program from a terminal or a script.
+    for (const QString& problem : fresh)
+        qWarning().noquote() << "Tavik: sounds:" << problem;
+    dialogs_.messageBox(parent_, QStringLiteral("Sounds"),
+                        QStringLiteral("Some sound settings of %1 are not in use:\n\n%2")
+                            .arg(QFileInfo(iniFilePath()).fileName(), fresh.join(u'\n')),
+                        platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+}

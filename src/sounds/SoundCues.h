@@ -1,0 +1,56 @@
+#pragma once
+
+#include "sounds/Cue.h"
+#include "timing/TimingObserver.h"
+
+#include <QSet>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CuePlayer;
+class QWidget;
+namespace platform
+{
+class DialogService;
+class ProfileFile;
+class Scheduler;
+} // namespace platform
+
+// The sound cues of section "Sounds": off until the coach turns them on. A row entering its
+// last seconds, a row whose item is back, the match clock's last minute and its end each play
+// their cue, the built-in one or the coach's WAV file.
+class SoundCues : public TimingObserver
+{
+public:
+    SoundCues(platform::Scheduler& clock, platform::DialogService& dialogs, QWidget* parent);
+    ~SoundCues() override;
+
+    // Reads the section from the settings file (read once by the caller) and applies it. The first
+    // time the sounds are on, the player is made and the cues loaded; later reads load only the
+    // cues whose file changed. A problem with a setting or a file is shown once in a message box;
+    // a missing audio device is said once on standard error.
+    void readSettings(const platform::ProfileFile& settings);
+    // Whether cues are played now.
+    bool active() const { return active_; }
+
+    void rowLastSeconds(int) override { play(Cue::RowLastSeconds); }
+    void rowBack(int) override { play(Cue::RowBack); }
+    void matchLastMinute() override { play(Cue::MatchLastMinute); }
+    void matchEnded() override { play(Cue::MatchEnd); }
+
+private:
+    void play(Cue cue);
+    void report(const QStringList& problems);
+
+    platform::Scheduler& clock_;
+    platform::DialogService& dialogs_;
+    QWidget* parent_;
+    std::unique_ptr<CuePlayer> player_;
+    bool active_ = false;
+    bool noOutputTold_ = false;
+    bool trace_ = false;
+    QSet<QString> reported_;
+    std::array<std::int64_t, AllCues.size()> lastPlayed_;
+};

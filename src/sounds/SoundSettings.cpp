@@ -1,0 +1,45 @@
+#include "sounds/SoundSettings.h"
+
+#include "platform/IniProfile.h"
+#include "platform/TextConversions.h"
+
+#include <QAudio>
+#include <QDir>
+#include <cmath>
+
+SoundSettings readSoundSettings(const platform::ProfileFile& file, const QString& settingsFolder)
+{
+    const QString section = QStringLiteral("Sounds");
+    SoundSettings s;
+    const QString enabled = file.value(section, QStringLiteral("Enabled"));
+    if (!enabled.isEmpty()) {
+        if (const auto value = platform::toBoolean(enabled))
+            s.enabled = *value;
+        else
+            s.problems << QStringLiteral(
+                              "Enabled=%1 is neither True nor False; the sounds stay off.")
+                              .arg(enabled);
+    }
+    const QString volume = file.value(section, QStringLiteral("Volume"));
+    if (!volume.isEmpty()) {
+        if (const auto value = platform::toNumber(volume))
+            s.volume = int(std::lround(qBound(0.0, *value, 100.0)));
+        else
+            s.problems << QStringLiteral("Volume=%1 is not a number from 0 to 100; the volume is "
+                                         "100.")
+                              .arg(volume);
+    }
+    const QDir folder(settingsFolder);
+    for (Cue cue : AllCues) {
+        const QString name = file.value(section, cueKey(cue));
+        if (!name.isEmpty())
+            s.files[cueIndex(cue)] = QDir::cleanPath(folder.absoluteFilePath(name));
+    }
+    return s;
+}
+
+double volumeGain(int volume)
+{
+    return QAudio::convertVolume(qBound(0, volume, 100) / 100.0, QAudio::LogarithmicVolumeScale,
+                                 QAudio::LinearVolumeScale);
+}

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The sound cues of the real Tavik window, heard through a PulseAudio null sink recorded with
+# parec while xdotool plays a short match under Xvfb: with [Sounds] on, the match clock's last
+# minute, a row's last seconds, the item back and the end of the match are each heard, in
+# this order, at their moments, each within 50 ms of the change it follows on the screen
+# (the screen is read with screen_changes.py, the recording timed by cue_sound.py); with
+# [Sounds] off the recording of the same match is silent; without a sound server Tavik runs
+# and says once that it has no audio device. Takes about 50 s.
+#
+# usage: tests/e2e/sound_cues.sh BUILD_DIR   (same variables as run_e2e.sh)
+set -euo pipefail
+E2E_NAME=sound_cues
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+# shellcheck source=pulse.sh
+source "$(dirname "$0")/pulse.sh"
+
+e2e_start "${1:-}"
+e2e_pulse_start
+printf '%s\r\n' '#Cue check' ':Quick' 'ICO_RA Fast : 5' 'ICO_YA Slow : 30' >"$E2E_PROGRAM/e2e-cues.txt"
+
+# A rectangle of the window (twips) as screen pixels "X,Y,W,H".
+screen_rect() {
+    e2e_geometry
+    echo "$((WIN_X + $(px "$1"))),$((WIN_Y + $(px "$2"))),$(px "$3"),$(px "$4")"
+}
+
+# The settings of a 12-second match counting down, LastSeconds 3, and the given [Sounds].
+settings_with_sounds() {
+    e2e_settings MatchDuration=00:12 LastSeconds=3
+    printf '%s\r\n' '[Sounds]' "$@" >>"$E2E_PROGRAM/Tavik.ini"
+}
+
+# Starts Tavik, loads the map, starts the match and, 0.3 s later, the 5-second row; sets
+# MATCH_AT and ROW_AT to the wall-clock times of the two presses. The pointer then leaves the
+# window, so no tooltip covers what is watched.
+play_match() {
+    e2e_launch
+    e2e_wait 10 e2e_size_is 137 47 || e2e_fail "the window is ${WIN_W}x${WIN_H}, not 137x47"
+    e2e_load_map e2e-cues.txt
+    fast=${ROW_TOPS[0]}
+}
+start_match_and_row() {
+    e2e_at 657 532
+    MATCH_AT=$(date +%s.%N)
+    xdotool mousedown 1 mouseup 1
+    sleep 0.3
+    e2e_at 700 $((fast + 180))
+    xdotool mousedown 1
+    ROW_AT=$(date +%s.%N)
+    xdotool mouseup 1
+    xdotool mousemove 5 5
+}
+close_tavik() {
+    e2e_close
+    e2e_wait_exit 15
+}
+# The wall-clock time of a traced cue.
+traced() { awk -v n="$1" '$1 == "tavik-cue" && $2 == n { print $3; exit }' "$E2E_LOG"; }
+# Whether two times lie the given seconds apart, within a tolerance.
+apart() { awk -v a="$1" -v b="$2" -v s="$3" -v t="$4" 'BEGIN { d = b - a - s; exit !(d <= t && d >= -t) }'; }
+
+# --- [Sounds] on: four cues, each at its moment and with its change on the screen.
+settings_with_sounds Enabled=True Volume=100
+export TAVIK_CUE_TRACE=1
+play_match
+rec="$E2E_DIR/on"
+e2e_record_start 15 "$rec"
+python3 "$E2E_HERE/screen_changes.py" 14.5 "$E2E_DIR/screen-on" \
+    "status=$(screen_rect "${STATUS[@]}")" "clock=$(screen_rect "${CLOCK[@]}")" \
+    "row=$(screen_rect $(countdown "$fast"))" &
+watch=$!
+e2e_pids+=($watch)
+sleep 0.3
+start_match_and_row
+sleep 4
+e2e_shot 01-back
+e2e_expect_colour "the 5-second row is in its last seconds: LastSecondsTimerColor" 8 \
+    $(countdown "$fast") "$(e2e_colour LastSecondsTimerColor)"
+wait "$watch"
+e2e_record_wait
+e2e_shot 02-ended
+e2e_expect_colour "the match ended: \"Match Ended\" in the status" 8 "${STATUS[@]}" "$(e2e_colour MatchTimerColor)"
+report=$(python3 "$E2E_HERE/cue_sound.py" analyze "$rec" "$E2E_LOG" "$E2E_DIR/screen-on" \
+    last-minute@clock last-seconds@row back@row match-end@clock) ||
+    e2e_fail "the cues heard do not follow the screen: $report"
+while read -r line; do e2e_note "$line"; done <<<"$report"
+e2e_pass "four cues heard, in order, each within 50 ms of its change on the screen (${report##*onset })"
+
+last_minute=$(traced last-minute) last_seconds=$(traced last-seconds)
+back=$(traced back) match_end=$(traced match-end)
+apart "$MATCH_AT" "$last_minute" 1 0.25 || e2e_fail "the last-minute cue came $(awk -v a="$MATCH_AT" -v b="$last_minute" 'BEGIN { print b - a }') s after the match start, not 1 s (00:11 is the last minute of a 12-second match)"
+apart "$last_minute" "$match_end" 11 0.03 || e2e_fail "the end cue is not 11 s after the last-minute cue"
+e2e_pass "the match clock's cues: the last minute at its first tick, the end 11 s later"
+apart "$ROW_AT" "$last_seconds" 2 0.25 || e2e_fail "the last-seconds cue is not 2 s after the row's start (00:03 with LastSeconds 3)"
+apart "$last_seconds" "$back" 3 0.03 || e2e_fail "the back cue is not 3 s after the last-seconds cue"
+e2e_pass "the row's cues: the last seconds at 00:03, the item back 3 s later at 00:00"
+close_tavik
+
+# --- [Sounds] off: the same match, nothing heard.
+settings_with_sounds Enabled=False Volume=100
+play_match
+rec="$E2E_DIR/off"
+e2e_record_start 6.5 "$rec"
+start_match_and_row
+sleep 5
+e2e_shot 03-off-back
+e2e_expect_colour "with [Sounds] off the row still reaches zero" 8 $(countdown "$fast") "$(e2e_colour LastSecondsTimerColor)"
+e2e_record_wait
+silence=$(python3 "$E2E_HERE/cue_sound.py" silent "$rec") || e2e_fail "[Sounds] off, yet the sink played: $silence"
+e2e_pass "[Sounds] off: the recording of the match is silent ($silence)"
+! grep -q '^tavik-cue' "$E2E_LOG" || e2e_fail "[Sounds] off, yet Tavik traced cues"
+close_tavik
+
+# --- No sound server: Tavik runs silently and says so once.
+settings_with_sounds Enabled=True
+PULSE_SERVER="unix:$E2E_DIR/no-such-server" play_match
+start_match_and_row
+sleep 1.2
+e2e_shot 04-no-device
+e2e_expect_colour "without an audio device the row counts as usual" 8 $(countdown "$fast") "$(e2e_colour ActiveTimerColor)"
+close_tavik
+said=$(grep -c 'no audio device' "$E2E_LOG" || true)
+[[ "$said" == 1 ]] || e2e_fail "without an audio device Tavik said so $said times: $(cat "$E2E_LOG")"
+e2e_pass "without an audio device Tavik says so once: $(grep 'no audio device' "$E2E_LOG")"
+e2e_finish
