@@ -11,6 +11,8 @@ packages+=(qt6-multimedia-dev) # the sound cues
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
     packages+=(lintian desktop-file-utils appstream)
+    # Static analysis: clang-tidy and clazy's Qt-aware checks.
+    packages+=(clang-tidy clazy)
     # A Wayland compositor with XWayland, and Qt's Wayland plugin, for the Wayland checks.
     packages+=(weston xwayland qt6-wayland)
     packages+=(pulseaudio pulseaudio-utils) # the sound cues' check: a null sink and parec

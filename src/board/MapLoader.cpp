@@ -65,7 +65,7 @@ void MapLoader::loadMapFile(const QString& path, const QString& title)
                                    "map file holds at most %3 bytes (%4 MiB). It was not read.")
                         .arg(shownPath, QString::number(file.size),
                              QString::number(MaxMapFileBytes),
-                             QString::number(MaxMapFileBytes / (1024 * 1024))));
+                             QString::number(MaxMapFileBytes / (qint64(1024) * 1024))));
         return;
     case platform::FileContent::Outcome::Failed:
         showLoadError(0, QString());

@@ -14,7 +14,7 @@ public:
     // The largest map file read. The largest board holds 32767 rows (and the loader counts
     // no more lines than that); at 128 bytes a line, four times what a long item line with
     // its icon token takes, they fill 4 MiB. Anything larger is not a map.
-    static constexpr qint64 MaxMapFileBytes = 4 * 1024 * 1024;
+    static constexpr qint64 MaxMapFileBytes = qint64(4) * 1024 * 1024;
 
     MapLoader(MainParts& parts, BoardLayout& layout, Appearance& appearance)
         : p_(parts), layout_(layout), appearance_(appearance)

@@ -60,7 +60,7 @@ std::optional<QString> optionSetNameRefusal(const QString& name)
     // Wildcards would make the test for an existing set match other files.
     if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
         return refusal(name, QStringLiteral("it contains the wildcard \"*\" or \"?\""));
-    for (QChar c : QStringLiteral("<>:\"|"))
+    for (const QChar c : QLatin1String("<>:\"|"))
         if (name.contains(c))
             return refusal(name, QStringLiteral("it contains \"%1\", which a file name cannot "
                                                 "hold on every desktop")

@@ -64,7 +64,7 @@ QList<SetFile> setFiles(const QString& folder)
 
 QString fileNameOf(const QString& folder, const QString& setName)
 {
-    const QString usual = setName + Extension;
+    QString usual = setName + Extension;
     if (QFileInfo::exists(QDir(folder).filePath(usual)))
         return usual;
     for (const QString& file : setFileNames(folder))

@@ -507,7 +507,8 @@ void frmOptions::txtMatchDuration_KeyDown(int KeyCode)
         txtMatchDuration_->setText(platform::plainNumberText(value - 1));
     else if (value < 98 && (KeyCode == Qt::Key_Right || KeyCode == Qt::Key_Up))
         txtMatchDuration_->setText(platform::plainNumberText(value + 1));
-    txtMatchDuration_->setCursorPosition(std::min<int>(4, txtMatchDuration_->text().size()));
+    txtMatchDuration_->setCursorPosition(
+        int(std::min<qsizetype>(4, txtMatchDuration_->text().size())));
 }
 
 namespace

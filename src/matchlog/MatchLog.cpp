@@ -44,9 +44,14 @@ std::unique_ptr<QIODevice> openNewFile(const QString& path, QString& why)
     return nullptr;
 }
 
-const QByteArray Header =
-    csvLine({QStringLiteral("time"), QStringLiteral("match clock"), QStringLiteral("row"),
-             QStringLiteral("item"), QStringLiteral("event")});
+// Made when the first log is opened, not when the program starts.
+const QByteArray& header()
+{
+    static const QByteArray line =
+        csvLine({QStringLiteral("time"), QStringLiteral("match clock"), QStringLiteral("row"),
+                 QStringLiteral("item"), QStringLiteral("event")});
+    return line;
+}
 } // namespace
 
 void overrideMatchLogClock(LogClock clock)
@@ -116,7 +121,7 @@ void MatchLog::begin()
         return;
     }
     path_ = path;
-    writeLine(Header);
+    writeLine(header());
 }
 
 void MatchLog::close()

@@ -263,7 +263,7 @@ QString availableFontFamily(const QString& name)
     if (it != resolved.constEnd())
         return *it;
     static const QStringList families = QFontDatabase::families();
-    const QString family =
+    QString family =
         families.contains(name, Qt::CaseInsensitive) ? name : QStringLiteral("Liberation Sans");
     resolved.insert(name, family);
     return family;

@@ -24,7 +24,7 @@ constexpr qsizetype MaxValueLength = 254;
 
 // A settings file is a few hundred bytes. A file this large is not one of ours: it is left
 // alone rather than read whole into memory.
-constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+constexpr qint64 MaxFileSize = qint64(16) * 1024 * 1024;
 
 bool isBlank(char c)
 {

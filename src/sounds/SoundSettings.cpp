@@ -40,6 +40,6 @@ SoundSettings readSoundSettings(const platform::ProfileFile& file, const QString
 
 double volumeGain(int volume)
 {
-    return QAudio::convertVolume(qBound(0, volume, 100) / 100.0, QAudio::LogarithmicVolumeScale,
-                                 QAudio::LinearVolumeScale);
+    return QAudio::convertVolume(float(qBound(0, volume, 100)) / 100.0F,
+                                 QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale);
 }

@@ -46,7 +46,8 @@ QString wavProblem(const QString& path)
     if (!info.isFile())
         return QStringLiteral("it is not a file");
     if (info.size() > MaxCueFileBytes)
-        return QStringLiteral("it is larger than %1 MiB").arg(MaxCueFileBytes / (1024 * 1024));
+        return QStringLiteral("it is larger than %1 MiB")
+            .arg(MaxCueFileBytes / (qint64(1024) * 1024));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("it cannot be read (%1)").arg(file.errorString());
@@ -76,7 +77,7 @@ QString wavProblem(const QString& path)
     }
     if (!hasFmt)
         return QStringLiteral("it has no format chunk");
-    if (const QString problem = formatProblem(fmt); !problem.isEmpty())
+    if (QString problem = formatProblem(fmt); !problem.isEmpty())
         return problem;
     if (soundBytes <= 0)
         return QStringLiteral("it holds no sound");

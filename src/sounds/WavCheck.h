@@ -8,4 +8,4 @@
 QString wavProblem(const QString& path);
 
 // A cue is a short sound; a larger file is refused rather than held in memory.
-constexpr qint64 MaxCueFileBytes = 16 * 1024 * 1024;
+constexpr qint64 MaxCueFileBytes = qint64(16) * 1024 * 1024;
