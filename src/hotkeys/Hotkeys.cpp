@@ -4,11 +4,8 @@
 #include "platform/ControlSurface.h"
 #include "platform/Dialogs.h"
 #include "platform/GlobalHotkeys.h"
-#include "settings/modIniFiles.h"
 
 #include <QApplication>
-#include <QDebug>
-#include <QFileInfo>
 
 using platform::GlobalHotkeys;
 
@@ -117,21 +114,5 @@ void Hotkeys::releaseKeysDown()
 
 void Hotkeys::report(const QStringList& problems)
 {
-    QStringList fresh;
-    for (const QString& problem : problems) {
-        if (!reported_.contains(problem)) {
-            reported_.insert(problem);
-            fresh << problem;
-        }
-    }
-    if (fresh.isEmpty())
-        return;
-    // Also on standard error, for a coach who starts the program from a terminal or a script.
-    for (const QString& problem : fresh)
-        qWarning().noquote() << "Tavik: hotkeys:" << problem;
-    const QString file = QFileInfo(iniFilePath()).fileName();
-    p_.dialogs.messageBox(
-        &p_.form, QStringLiteral("Hotkeys"),
-        QStringLiteral("Some hotkeys of %1 are not in use:\n\n%2").arg(file, fresh.join(u'\n')),
-        platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    problems_.report(p_.dialogs, &p_.form, problems);
 }

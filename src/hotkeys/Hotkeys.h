@@ -1,8 +1,8 @@
 #pragma once
 
 #include "hotkeys/HotkeySettings.h"
+#include "settings/SectionProblems.h"
 
-#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -41,5 +41,6 @@ private:
     std::unique_ptr<platform::GlobalHotkeys> keys_;
     std::vector<HotkeyBinding> bindings_; // the keys taken, by the id given to them
     std::vector<bool> down_;              // keys whose press reached the window
-    QSet<QString> reported_;
+    SectionProblems problems_{QStringLiteral("Hotkeys"), QStringLiteral("hotkeys"),
+                              QStringLiteral("Some hotkeys of %1 are not in use")};
 };

@@ -79,14 +79,7 @@ void MatchLog::readSettings(const platform::ProfileFile& settings)
         const QString problem =
             QStringLiteral("Enabled=%1 is neither True nor False; no match log is written.")
                 .arg(text);
-        if (!reported_.contains(problem)) {
-            reported_.insert(problem);
-            qWarning().noquote() << "Tavik: match log:" << problem;
-            p_.dialogs.messageBox(&p_.form, QStringLiteral("Match log"),
-                                  QStringLiteral("The match log setting of %1 is not in use:\n\n%2")
-                                      .arg(QFileInfo(iniFilePath()).fileName(), problem),
-                                  platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
-        }
+        problems_.report(p_.dialogs, &p_.form, {problem});
     }
 }
 

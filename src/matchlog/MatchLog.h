@@ -1,9 +1,9 @@
 #pragma once
 
+#include "settings/SectionProblems.h"
 #include "timing/TimingObserver.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -56,7 +56,8 @@ private:
     QString path_;
     QString mapName_;
     bool failureTold_ = false;
-    QSet<QString> reported_;
+    SectionProblems problems_{QStringLiteral("Match log"), QStringLiteral("match log"),
+                              QStringLiteral("The match log setting of %1 is not in use")};
 };
 
 // Where a log gets its wall-clock time and how it opens its file; tests put a scripted clock

@@ -87,20 +87,5 @@ void SoundCues::play(Cue cue)
 
 void SoundCues::report(const QStringList& problems)
 {
-    QStringList fresh;
-    for (const QString& problem : problems) {
-        if (!reported_.contains(problem)) {
-            reported_.insert(problem);
-            fresh << problem;
-        }
-    }
-    if (fresh.isEmpty())
-        return;
-    // Also on standard error, for a coach who starts the program from a terminal or a script.
-    for (const QString& problem : fresh)
-        qWarning().noquote() << "Tavik: sounds:" << problem;
-    dialogs_.messageBox(parent_, QStringLiteral("Sounds"),
-                        QStringLiteral("Some sound settings of %1 are not in use:\n\n%2")
-                            .arg(QFileInfo(iniFilePath()).fileName(), fresh.join(u'\n')),
-                        platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    problems_.report(dialogs_, parent_, problems);
 }

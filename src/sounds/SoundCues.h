@@ -1,9 +1,9 @@
 #pragma once
 
+#include "settings/SectionProblems.h"
 #include "sounds/Cue.h"
 #include "timing/TimingObserver.h"
 
-#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -51,6 +51,7 @@ private:
     bool active_ = false;
     bool noOutputTold_ = false;
     bool trace_ = false;
-    QSet<QString> reported_;
+    SectionProblems problems_{QStringLiteral("Sounds"), QStringLiteral("sounds"),
+                              QStringLiteral("Some sound settings of %1 are not in use")};
     std::array<std::int64_t, AllCues.size()> lastPlayed_;
 };
