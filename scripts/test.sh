@@ -14,7 +14,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd build-test && ctest --output-on-failure -j"$jobs")
-scripts/static_analysis.sh build-test
+# Static analysis reads the test build's compile commands. It runs beside the end-to-end checks,
+# which mostly wait on the window, at the lowest priority so their timing is not disturbed.
+nice -n 19 scripts/static_analysis.sh build-test >build-test/static-analysis.out 2>&1 &
+analysis=$!
 
 e2e_scripts=(
     tests/e2e/run_e2e.sh
@@ -44,6 +47,12 @@ for scale in 2 1.5; do
     echo "== tests/e2e/run_e2e.sh at QT_SCALE_FACTOR=$scale"
     E2E_SCALE=$scale tests/e2e/run_e2e.sh build-test
 done
+
+echo "== static analysis"
+analysis_status=0
+wait "$analysis" || analysis_status=$?
+cat build-test/static-analysis.out
+((analysis_status == 0)) || exit "$analysis_status"
 
 # The package as a coach installs it, built from a Release build of its own.
 echo "== the Debian package, installed and run by an ordinary user"
