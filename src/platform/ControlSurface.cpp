@@ -95,7 +95,7 @@ bool ControlSurface::isUnplaced(int band)
 
 int ControlSurface::bandFor(const Control& control, int* reach)
 {
-    const QRect footprint = control.paintFootprint();
+    const QRect footprint = control.filedArea();
     *reach = 0;
     if (footprint.isEmpty())
         return UnplacedBand;
@@ -170,7 +170,7 @@ void ControlSurface::refile(Control& control)
 void ControlSurface::attach(Control& control)
 {
     if (frontKey_ == INT32_MAX)
-        renumberZOrder();
+        compactZOrder();
     control.zKey_ = ++frontKey_;
     file(control);
     ++count_;
@@ -187,17 +187,15 @@ void ControlSurface::detach(Control& control)
 void ControlSurface::toBack(Control& control)
 {
     if (backKey_ == INT32_MIN)
-        renumberZOrder();
+        compactZOrder();
     // Keys are never handed out twice: the control with backKey_ is the one at the back.
     if (control.zKey_ == backKey_)
         return;
     control.zKey_ = --backKey_;
 }
 
-void ControlSurface::renumberZOrder()
+void ControlSurface::compactZOrder()
 {
-    // Keys are handed out from both ends of a 32-bit range; when one end is used up, the
-    // order is kept with keys from the middle.
     const Controls all = controls();
     std::int32_t key = -std::int32_t(all.size() / 2);
     backKey_ = key;
@@ -242,7 +240,8 @@ void ControlSurface::collectToPaint(const QRegion& pixels, std::vector<Control*>
     out.clear();
     for (const QRect& r : pixels)
         forEachNear(r.top(), r.bottom(), [&](Control* c) {
-            if (c->visible_ && c->paintFootprint().intersects(r))
+            // Not QRect::intersects, which lets a rectangle without width meet one it touches.
+            if (c->visible_ && !(c->paintFootprint() & r).isEmpty())
                 out.push_back(c);
         });
     std::sort(out.begin(), out.end(),
@@ -291,14 +290,17 @@ void ControlSurface::placeOnScreensChanged()
     paintRevealed();
 }
 
+bool ControlSurface::paintsIntoBackingStore() const
+{
+    QBackingStore* store = backingStore();
+    return store && redirected(nullptr) == store->paintDevice();
+}
+
 bool ControlSurface::paintsShownPartOnly() const
 {
     // Only a paint into the window's own backing store is left for later where it is off the
     // screens; a rendering elsewhere (a grab, a print) paints all it is asked for.
-    if (!isWindow())
-        return false;
-    QBackingStore* store = backingStore();
-    return store && redirected(nullptr) == store->paintDevice();
+    return isWindow() && paintsIntoBackingStore();
 }
 
 void ControlSurface::repaintPixels(const QRect& pixels)
@@ -365,14 +367,15 @@ void ControlSurface::paintEvent(QPaintEvent* event)
         --first;
     if (first == toPaint_.size())
         return;
-    // Taken before any control paints: the painter's font is the one its device gives. A
-    // painter of this widget has the same font and resolution until they change.
-    if (ownContext_ < 0 || painter.device() != this)
+    // Taken before any control paints: the painter's font is the one its device gives. The
+    // painters of the window's own paints have the same font, resolution and direction until
+    // one of them changes; a rendering elsewhere may have others.
+    if (!paintsIntoBackingStore())
         paintingContext_ = textLayouts_->contextOf(painter);
-    else
+    else if (ownContext_ >= 0)
         paintingContext_ = ownContext_;
-    if (painter.device() == this)
-        ownContext_ = paintingContext_;
+    else
+        paintingContext_ = ownContext_ = textLayouts_->contextOf(painter);
     painting_ = &painter;
     paintingBounds_ = bounds;
     for (std::size_t i = first; i < toPaint_.size(); ++i)
@@ -495,6 +498,7 @@ bool ControlSurface::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FontChange:
+    case QEvent::LayoutDirectionChange:
     case QEvent::ScreenChangeInternal:
         ownContext_ = -1;
         shownKnown_ = false;

@@ -65,6 +65,10 @@ public:
     // The visible controls whose paint footprint meets the area (pixels), back to front:
     // what a paint of that area paints, in the order it paints them.
     std::vector<Control*> controlsToPaint(const QRegion& pixels) const;
+    // Hands out the z-order keys again from the middle of their range, keeping the order. Done
+    // by itself when one end of the range is used up (after some two thousand million new
+    // controls or moves to the back); tests call it directly.
+    void compactZOrder();
     // The pointer's position on the screen at the last mouse event, in pixels.
     QPoint lastGlobalPos() const { return lastGlobalPos_; }
 
@@ -121,9 +125,10 @@ private:
     const Control::IndexedMouseHandler* keepHandler(Control::MouseHandler handler);
     void dispatch(Control* target, MouseAction action, Qt::MouseButton button);
 
-    // Bands: controls are filed under the band of the top of their paint footprint; one
-    // that reaches further down than MaxReach bands below it is kept apart and asked always,
-    // and one that paints no pixel (a control not placed yet) is kept apart and never asked.
+    // Bands: controls are filed under the band of the top of the pixels they paint or are
+    // found in; one that reaches further down than MaxReach bands below it is kept apart and
+    // asked always, and one that has no such pixel (a control not placed yet) is kept apart
+    // and never asked.
     static constexpr int BandPixels = 32;
     static constexpr int MaxReach = 2;
     static constexpr int TallBand = INT32_MIN;
@@ -139,12 +144,13 @@ private:
     // Calls f for every control filed where it may meet the rows top..bottom (pixels).
     template <class F> void forEachNear(int top, int bottom, F f) const;
     void collectToPaint(const QRegion& pixels, std::vector<Control*>& out) const;
-    void renumberZOrder();
 
     // The window's part on the screens, in its own pixels; the whole surface when it is not
     // a window on screen.
     QRect shownRect() const;
     bool paintsShownPartOnly() const;
+    // Whether the running paint goes into the window's backing store, for the screen.
+    bool paintsIntoBackingStore() const;
     // Asks for the parts not painted yet that are on a screen now.
     void paintRevealed();
     // The window's place or its screens changed.

@@ -20,11 +20,11 @@ enum class MouseAction { Press, Release, Click, DoubleClick, Move };
 // A windowless control: a plain object with its place (in twips) and properties, painted by
 // the surface it lies on, in z-order. Creating one puts it in front of all others.
 //
-// What a control paints stays inside its paint footprint, the pixels that cover its paint
-// area, and it is found by the mouse only inside its geometry: the surface finds the controls
-// of a dirty area or under the pointer by their place, without asking the others. When a
-// control paints, it sets the painter state it draws with (pen, render hints) and leaves
-// clipping off.
+// What a control paints stays inside its paint footprint (by default the pixels that cover its
+// paint area), and it is found by the mouse only inside its geometry: the surface finds the
+// controls of a dirty area or under the pointer by their place, without asking the others.
+// When a control paints, it sets the painter state it draws with (pen, render hints) and
+// leaves clipping off.
 class Control
 {
 public:
@@ -104,6 +104,9 @@ protected:
 private:
     friend class ControlSurface;
     void placeChanged();
+    // Where the surface files the control: the pixels it paints and those the mouse finds it
+    // in.
+    QRect filedArea() const { return paintFootprint() | pixelFootprint(rect_); }
 
     ControlSurface& surface_;
     // The next control filed in the same band of the surface.

@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 
 namespace platform
@@ -124,21 +125,13 @@ void LaidOutText::draw(QPainter& painter, const QRectF& area, Qt::Alignment alig
 
 int TextLayouts::contextOf(const QPainter& painter)
 {
-    const QFont& deviceFont = painter.font();
-    const int dpi = painter.device()->logicalDpiY();
-    if (lastContext_ >= 0) {
-        const Context& last = contexts_[std::size_t(lastContext_)];
-        if (last.dpi == dpi && last.deviceFont == deviceFont)
-            return lastContext_;
-    }
-    for (std::size_t i = 0; i < contexts_.size(); ++i) {
-        if (contexts_[i].dpi == dpi && contexts_[i].deviceFont == deviceFont) {
-            lastContext_ = int(i);
-            return lastContext_;
-        }
-    }
-    contexts_.push_back({deviceFont, dpi});
-    lastContext_ = int(contexts_.size() - 1);
+    const Context now{painter.font(), painter.device()->logicalDpiY(), painter.layoutDirection()};
+    if (lastContext_ >= 0 && contexts_[std::size_t(lastContext_)] == now)
+        return lastContext_;
+    const auto found = std::find(contexts_.begin(), contexts_.end(), now);
+    lastContext_ = int(found - contexts_.begin());
+    if (found == contexts_.end())
+        contexts_.push_back(now);
     return lastContext_;
 }
 

@@ -82,8 +82,9 @@ public:
     TextLayouts& operator=(const TextLayouts&) = delete;
 
     // The number of what a layout made now for this painter depends on beyond the label
-    // itself: the painter's font, from which a label's font takes what it leaves unset, and
-    // the device's resolution. A layout made for another context is not used.
+    // itself: the painter's font, from which a label's font takes what it leaves unset, the
+    // device's resolution and the painter's layout direction. A layout made for another
+    // context is not used.
     int contextOf(const QPainter& painter);
 
     // The layout of a label's text for the painter of the given context.
@@ -114,6 +115,8 @@ private:
     struct Context {
         QFont deviceFont;
         int dpi;
+        Qt::LayoutDirection direction;
+        bool operator==(const Context&) const = default;
     };
     struct Style {
         TextStyle style;
