@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,7 @@ int main(int argc, char* argv[])
     long wakes = 0;
     QTimer::singleShot(seconds * 1000, &app, [&] {
         cpuMs = bench::cpuTimeMs() - cpuStart;
-        wakes = bench::wakeups() - wakeStart;
+        wakes = std::max(0L, bench::wakeups() - wakeStart - 1); // not the one that ends it
         QCoreApplication::quit();
     });
     app.exec();

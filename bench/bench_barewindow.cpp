@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,7 @@ int main(int argc, char* argv[])
     long wakes = 0;
     QTimer::singleShot(idleSeconds * 1000, &app, [&] {
         cpuMs = bench::cpuTimeMs() - cpuStart;
-        wakes = bench::wakeups() - wakeStart;
+        wakes = std::max(0L, bench::wakeups() - wakeStart - 1); // not the one that ends it
         QCoreApplication::quit();
     });
     app.exec();

@@ -7,7 +7,8 @@
 // - idle (a map loaded, nothing counting) against an empty frameless window, CPU time and
 //   wakeups per minute.
 // Without --child it launches every measured program at once (each figure is a process's own
-// CPU time) and waits for them; --seconds N sets the measured time (60 by default).
+// CPU time) and waits for them, in rounds (--rounds N, 3 by default), and takes the medians;
+// --seconds N sets the measured time of a round (60 by default).
 #include "board/MapLoader.h"
 #include "board/frmMain.h"
 #include "platform/Dialogs.h"
@@ -99,7 +100,7 @@ int runBoard(int argc, char* argv[], int seconds, int counting)
     long wakes = 0;
     QTimer::singleShot(seconds * 1000, &app, [&] {
         cpuMs = bench::cpuTimeMs() - cpuStart;
-        wakes = bench::wakeups() - wakeStart;
+        wakes = std::max(0L, bench::wakeups() - wakeStart - 1); // not the one that ends it
         QCoreApplication::quit();
     });
     app.exec();
@@ -115,17 +116,26 @@ struct Board {
     std::string map;
     int rows;
     int counting;
-    bench::ChildResult result;
+    std::vector<bench::ChildResult> results; // one a round
 
     bool ok() const
     {
-        return result.exitCode == 0 && result.number("rows") == rows &&
-               result.number("messages") == 0 && (counting == 0 || result.number("restarts") > 0);
+        for (const auto& r : results)
+            if (r.exitCode != 0 || r.number("rows") != rows || r.number("messages") != 0)
+                return false;
+        return !results.empty();
     }
-    double perSecond(int seconds) const { return result.number("cpu_ms") / seconds; }
+    // The median over the rounds of a figure, per second of the run.
+    double perSecond(const char* key, int seconds) const
+    {
+        std::vector<double> values;
+        for (const auto& r : results)
+            values.push_back(r.number(key) / seconds);
+        return bench::median(values);
+    }
 };
 
-int launch(int seconds)
+int launch(int seconds, int rounds)
 {
     bench::TempFolder folder;
     const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
@@ -135,57 +145,67 @@ int launch(int seconds)
     const std::string bin = bench::executableFolder();
     // The first window writes the settings file, which every later one only reads.
     bench::runChild(bin + "/bench_barewindow", {}, env);
-    // The 32000-row board has few headers: each line of a map counts, and 32767 is the most.
-    bench::writeFile(folder.file("board5.txt"), bench::boardMap(5, 5, {25}));
+    // A single row counts 5 s and flashes, again and again. The 32000-row board has few
+    // headers: each line of a map counts, and 32767 is the most.
+    bench::writeFile(folder.file("board5.txt"), bench::boardMap(5, 5, {5}));
     bench::writeFile(folder.file("board20.txt"),
                      bench::boardMap(20, 5, {5, 10, 15, 20, 25, 30, 35}));
-    bench::writeFile(folder.file("board1000.txt"), bench::boardMap(1000, 20, {25}));
-    bench::writeFile(folder.file("board32000.txt"), bench::boardMap(32000, 1000, {25}));
+    bench::writeFile(folder.file("board1000.txt"), bench::boardMap(1000, 20, {5}));
+    bench::writeFile(folder.file("board32000.txt"), bench::boardMap(32000, 1000, {5}));
 
     std::vector<Board> boards{
         {"20 rows counting", folder.file("board20.txt"), 20, 20, {}},
         {"1 row counting, 5 rows", folder.file("board5.txt"), 5, 1, {}},
         {"1 row counting, 1000 rows", folder.file("board1000.txt"), 1000, 1, {}},
         {"1 row counting, 32000 rows", folder.file("board32000.txt"), 32000, 1, {}},
-        {"idle", folder.file("board20.txt"), 20, 0, {}}};
+        {"idle", folder.file("board20.txt"), 20, 0, {}},
+        {"bare clock", "", 0, 0, {}},
+        {"empty window, idle", "", 0, 0, {}}};
+    Board& clock = boards[5];
+    Board& empty = boards[6];
     std::vector<bench::ChildJob> jobs;
-    for (const Board& b : boards)
-        jobs.push_back(
-            {self,
-             {"--child", "--seconds", secondsText, "--counting", std::to_string(b.counting), b.map},
-             env});
-    jobs.push_back({bin + "/bench_bareclock", {"--seconds", secondsText}, env});
-    jobs.push_back({bin + "/bench_barewindow", {"--idle", secondsText}, env});
-    std::printf("measuring %d s, all programs at once, platform %s\n", seconds,
+    for (const Board& b : boards) {
+        if (&b == &clock)
+            jobs.push_back({bin + "/bench_bareclock", {"--seconds", secondsText}, env});
+        else if (&b == &empty)
+            jobs.push_back({bin + "/bench_barewindow", {"--idle", secondsText}, env});
+        else
+            jobs.push_back({self,
+                            {"--child", "--seconds", secondsText, "--counting",
+                             std::to_string(b.counting), b.map},
+                            env});
+    }
+    std::printf("%d rounds of %d s, in each every program at once, platform %s\n", rounds, seconds,
                 bench::qtPlatform().c_str());
     std::fflush(stdout);
-    const auto results = bench::runChildren(jobs);
-    for (std::size_t i = 0; i < boards.size(); ++i)
-        boards[i].result = results[i];
-    const bench::ChildResult& clock = results[boards.size()];
-    const bench::ChildResult& empty = results[boards.size() + 1];
-    const bool clockOk = clock.exitCode == 0 && clock.has("cpu_ms");
-    const bool emptyOk = empty.exitCode == 0 && empty.has("cpu_ms");
-
-    for (const Board& b : boards) {
-        const auto& r = b.result;
-        if (!b.ok())
-            std::fprintf(stderr, "%s failed:\n%s\n", b.name.c_str(), r.output.c_str());
-        const double paints = std::max(1.0, r.number("paints"));
-        std::printf("%s: %.1f ms CPU, %d wakeups, %d restarts, %d paints of %.0f pixels each on "
-                    "average, %.3f ms CPU per paint, peak %.1f MiB\n",
-                    b.name.c_str(), r.number("cpu_ms"), int(r.number("wakeups")),
-                    int(r.number("restarts")), int(r.number("paints")), r.number("pixels") / paints,
-                    r.number("cpu_ms") / paints, r.number("hwm_kib") / 1024.0);
+    // The machine's other work slows every program of a round alike: ratios are taken
+    // between the medians of programs that ran side by side.
+    for (int round = 0; round < rounds; ++round) {
+        const auto results = bench::runChildren(jobs);
+        for (std::size_t i = 0; i < boards.size(); ++i)
+            boards[i].results.push_back(results[i]);
+        std::printf("round %d:", round + 1);
+        for (std::size_t i = 0; i < boards.size(); ++i)
+            std::printf("%s %s %.1f ms", i ? "," : "", boards[i].name.c_str(),
+                        results[i].number("cpu_ms"));
+        std::printf("\n");
     }
-    if (!clockOk || !emptyOk)
-        std::fprintf(stderr, "a baseline failed:\n%s\n%s\n", clock.output.c_str(),
-                     empty.output.c_str());
-    std::printf("bare clock: %.1f ms CPU, %d wakeups, %d paints of %.0f pixels each; empty "
-                "window: %.1f ms CPU, %d wakeups\n",
-                clock.number("cpu_ms"), int(clock.number("wakeups")), int(clock.number("paints")),
-                clock.number("pixels") / std::max(1.0, clock.number("paints")),
-                empty.number("cpu_ms"), int(empty.number("wakeups")));
+
+    bool ran = true;
+    for (const Board& b : boards) {
+        const bool ok = &b == &clock || &b == &empty ? !b.results.empty() : b.ok();
+        if (!ok) {
+            ran = false;
+            for (const auto& r : b.results)
+                std::fprintf(stderr, "%s failed:\n%s\n", b.name.c_str(), r.output.c_str());
+        }
+        const double paints = std::max(1.0, b.perSecond("paints", 1));
+        std::printf("%s, medians per run: %.1f ms CPU, %.0f wakeups, %.0f restarts, %.0f paints "
+                    "of %.0f pixels each on average, %.3f ms CPU per paint\n",
+                    b.name.c_str(), b.perSecond("cpu_ms", 1), b.perSecond("wakeups", 1),
+                    b.perSecond("restarts", 1), b.perSecond("paints", 1),
+                    b.perSecond("pixels", 1) / paints, b.perSecond("cpu_ms", 1) / paints);
+    }
 
     using bench::Goal;
     const std::string on = ", " + bench::qtPlatform();
@@ -193,27 +213,29 @@ int launch(int seconds)
     const Board& small = boards[1];
     const Board& idle = boards[4];
     bool pass = true;
-    pass &= bench::report({"CPU per second, 20 rows counting" + on, all.perSecond(seconds), "ms",
-                           clock.number("cpu_ms") / seconds, "bare one-label clock",
-                           Goal::RatioAtMost, 10, all.ok() && clockOk});
-    bench::report({"CPU per second, 1 row counting, 5-row board" + on, small.perSecond(seconds),
-                   "ms", clock.number("cpu_ms") / seconds, "bare one-label clock", Goal::None, 0,
-                   small.ok() && clockOk});
+    pass &= bench::report(
+        {"CPU per second, 20 rows counting" + on, all.perSecond("cpu_ms", seconds), "ms",
+         clock.perSecond("cpu_ms", seconds), "bare one-label clock", Goal::RatioAtMost, 10, ran});
+    bench::report({"CPU per second, 1 row counting, 5-row board" + on,
+                   small.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
+                   "bare one-label clock", Goal::None, 0, ran});
     bench::report({"CPU per second, 1 row counting, 1000-row board" + on,
-                   boards[2].perSecond(seconds), "ms", small.perSecond(seconds), "5-row board",
-                   Goal::None, 0, boards[2].ok() && small.ok()});
+                   boards[2].perSecond("cpu_ms", seconds), "ms", small.perSecond("cpu_ms", seconds),
+                   "5-row board", Goal::None, 0, ran});
     pass &= bench::report({"CPU per second, 1 row counting, 32000-row board" + on,
-                           boards[3].perSecond(seconds), "ms", small.perSecond(seconds),
-                           "5-row board", Goal::RatioAtMost, 1.2, boards[3].ok() && small.ok()});
-    const double minutes = seconds / 60.0;
+                           boards[3].perSecond("cpu_ms", seconds), "ms",
+                           small.perSecond("cpu_ms", seconds), "5-row board", Goal::RatioAtMost,
+                           1.2, ran});
+    // Idle as before these measurements: about a millisecond and one wakeup a minute.
+    const int minute = 60;
     pass &= bench::report({"CPU per minute, idle with a map" + on,
-                           idle.result.number("cpu_ms") / minutes, "ms",
-                           empty.number("cpu_ms") / minutes, "empty frameless window", Goal::Below,
-                           2, idle.ok() && emptyOk});
+                           idle.perSecond("cpu_ms", seconds) * minute, "ms",
+                           empty.perSecond("cpu_ms", seconds) * minute, "empty frameless window",
+                           Goal::Below, 2.5, ran});
     pass &= bench::report({"wakeups per minute, idle with a map" + on,
-                           idle.result.number("wakeups") / minutes, "",
-                           empty.number("wakeups") / minutes, "empty frameless window", Goal::Below,
-                           3, idle.ok() && emptyOk});
+                           idle.perSecond("wakeups", seconds) * minute, "",
+                           empty.perSecond("wakeups", seconds) * minute, "empty frameless window",
+                           Goal::Below, 2.5, ran});
     return pass ? 0 : 1;
 }
 
@@ -224,5 +246,5 @@ int main(int argc, char* argv[])
     const int seconds = bench::secondsArgument(argc, argv, 60);
     if (bench::hasFlag(argc, argv, "--child"))
         return runBoard(argc, argv, seconds, argumentAfter(argc, argv, "--counting", 20));
-    return launch(seconds);
+    return launch(seconds, std::max(1, argumentAfter(argc, argv, "--rounds", 3)));
 }

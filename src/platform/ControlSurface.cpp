@@ -235,15 +235,20 @@ Control* ControlSurface::controlAt(const QPoint& twips) const
     return top;
 }
 
+void ControlSurface::collectToPaint(const QRect& pixels, std::vector<Control*>& out) const
+{
+    forEachNear(pixels.top(), pixels.bottom(), [&](Control* c) {
+        // Not QRect::intersects, which lets a rectangle without width meet one it touches.
+        if (c->visible_ && !(c->paintFootprint() & pixels).isEmpty())
+            out.push_back(c);
+    });
+}
+
 void ControlSurface::collectToPaint(const QRegion& pixels, std::vector<Control*>& out) const
 {
     out.clear();
     for (const QRect& r : pixels)
-        forEachNear(r.top(), r.bottom(), [&](Control* c) {
-            // Not QRect::intersects, which lets a rectangle without width meet one it touches.
-            if (c->visible_ && !(c->paintFootprint() & r).isEmpty())
-                out.push_back(c);
-        });
+        collectToPaint(r, out);
     std::sort(out.begin(), out.end(),
               [](const Control* a, const Control* b) { return a->zKey_ < b->zKey_; });
     if (pixels.rectCount() > 1)
@@ -350,23 +355,6 @@ void ControlSurface::paintEvent(QPaintEvent* event)
             return;
     }
     QPainter painter(this);
-    const QRect bounds = region.boundingRect();
-    collectToPaint(region, toPaint_);
-    // What lies behind an opaque control that covers the whole area is not painted.
-    std::size_t first = 0;
-    if (painter.deviceTransform().isIdentity()) {
-        for (std::size_t i = toPaint_.size(); i-- > 0;)
-            if (toPaint_[i]->opaquePixels().contains(bounds)) {
-                first = i + 1;
-                break;
-            }
-    }
-    if (first == 0)
-        painter.fillRect(bounds, toQColor(backColor_));
-    else
-        --first;
-    if (first == toPaint_.size())
-        return;
     // Taken before any control paints: the painter's font is the one its device gives. The
     // painters of the window's own paints have the same font, resolution and direction until
     // one of them changes; a rendering elsewhere may have others.
@@ -377,10 +365,51 @@ void ControlSurface::paintEvent(QPaintEvent* event)
     else
         paintingContext_ = ownContext_ = textLayouts_->contextOf(painter);
     painting_ = &painter;
-    paintingBounds_ = bounds;
-    for (std::size_t i = first; i < toPaint_.size(); ++i)
-        toPaint_[i]->paint(painter);
+    if (region.rectCount() == 1) {
+        paintArea(painter, region.boundingRect(), false);
+    } else {
+        // A clip of several rectangles makes the painter prepare every line of the device (a
+        // tall board has 32767) before it draws a glyph: each rectangle is painted apart,
+        // clipped to itself, as if it were the only one.
+        for (const QRect& r : region)
+            paintArea(painter, r, true);
+        painter.setClipping(false);
+    }
     painting_ = nullptr;
+}
+
+void ControlSurface::paintArea(QPainter& painter, const QRect& area, bool clipped)
+{
+    if (clipped)
+        painter.setClipRect(area);
+    toPaint_.clear();
+    collectToPaint(area, toPaint_);
+    std::sort(toPaint_.begin(), toPaint_.end(),
+              [](const Control* a, const Control* b) { return a->zKey_ < b->zKey_; });
+    // What lies behind an opaque control that covers the whole area is not painted.
+    std::size_t first = 0;
+    if (painter.deviceTransform().isIdentity()) {
+        for (std::size_t i = toPaint_.size(); i-- > 0;)
+            if (toPaint_[i]->opaquePixels().contains(area)) {
+                first = i + 1;
+                break;
+            }
+    }
+    if (first == 0)
+        painter.fillRect(area, toQColor(backColor_));
+    else
+        --first;
+    paintingBounds_ = area;
+    for (std::size_t i = first; i < toPaint_.size(); ++i) {
+        if (!clipped) {
+            toPaint_[i]->paint(painter);
+            continue;
+        }
+        // Whatever state the control leaves, the next one starts clipped to the area again.
+        painter.save();
+        toPaint_[i]->paint(painter);
+        painter.restore();
+    }
 }
 
 void ControlSurface::moveEvent(QMoveEvent* event)

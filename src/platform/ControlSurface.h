@@ -97,7 +97,8 @@ public:
     ScaledPictures& scaledPictures() const { return *scaledPictures_; }
     // What a text layout made for this painter depends on (see TextLayouts::contextOf).
     int textContext(const QPainter& painter) const;
-    // Whether the painter, while it paints this surface, paints nowhere outside the pixels.
+    // Whether the painter, while it paints this surface, paints nowhere outside the pixels. A
+    // control that clips itself intersects the painter's clip where it has one.
     bool paintsOnlyInside(const QPainter& painter, const QRect& pixels) const
     {
         return &painter == painting_ && pixels.contains(paintingBounds_);
@@ -143,7 +144,13 @@ private:
     template <class F> void forEachFiled(F f) const;
     // Calls f for every control filed where it may meet the rows top..bottom (pixels).
     template <class F> void forEachNear(int top, int bottom, F f) const;
+    // Adds the visible controls that paint pixels of the rectangle, in no order.
+    void collectToPaint(const QRect& pixels, std::vector<Control*>& out) const;
+    // The visible controls that paint pixels of the area, back to front.
     void collectToPaint(const QRegion& pixels, std::vector<Control*>& out) const;
+    // Paints the controls of an area in z-order; clipped: the painter is clipped to the area
+    // and each control's painter state is undone after it.
+    void paintArea(QPainter& painter, const QRect& area, bool clipped);
 
     // The window's part on the screens, in its own pixels; the whole surface when it is not
     // a window on screen.

@@ -99,8 +99,9 @@ LaidOutText::LaidOutText(const QString& text, const QFont& labelFont, bool wordW
 void LaidOutText::draw(QPainter& painter, const QRectF& area, Qt::Alignment alignment,
                        bool clip) const
 {
+    // Within the clip the surface may have set, not in place of it.
     if (clip)
-        painter.setClipRect(area);
+        painter.setClipRect(area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     if (byDrawText_) {
         painter.setFont(labelFont_);
         const int flags = int(alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop |

@@ -139,7 +139,7 @@ static void initResources()
     Q_INIT_RESOURCE(resources);
 }
 
-class TestLabelPaint : public QObject
+class TestControlPixels : public QObject
 {
     Q_OBJECT
 private slots:
@@ -152,7 +152,7 @@ private slots:
     void copiedPictureShowsTheStretchedOne();
 };
 
-void TestLabelPaint::laidOutTextShowsWhatDrawTextShows_data()
+void TestControlPixels::laidOutTextShowsWhatDrawTextShows_data()
 {
     QTest::addColumn<LabelLook>("look");
     auto row = [](const char* name, LabelLook look) { QTest::newRow(name) << look; };
@@ -227,7 +227,7 @@ void TestLabelPaint::laidOutTextShowsWhatDrawTextShows_data()
     row("a size of zero takes the window's default", l);
 }
 
-void TestLabelPaint::laidOutTextShowsWhatDrawTextShows()
+void TestControlPixels::laidOutTextShowsWhatDrawTextShows()
 {
     QFETCH(LabelLook, look);
     ControlSurface laidOut;
@@ -251,7 +251,7 @@ void TestLabelPaint::laidOutTextShowsWhatDrawTextShows()
     QVERIFY(label.holdsLayout());
 }
 
-void TestLabelPaint::layoutIsTakenAgainOnlyWhenItCanChange_data()
+void TestControlPixels::layoutIsTakenAgainOnlyWhenItCanChange_data()
 {
     QTest::addColumn<bool>("wrap");
     QTest::addColumn<LabelChange>("change");
@@ -292,7 +292,7 @@ void TestLabelPaint::layoutIsTakenAgainOnlyWhenItCanChange_data()
         "same text again", false, [](Label& l) { l.setText(l.text()); }, false);
 }
 
-void TestLabelPaint::layoutIsTakenAgainOnlyWhenItCanChange()
+void TestControlPixels::layoutIsTakenAgainOnlyWhenItCanChange()
 {
     QFETCH(bool, wrap);
     QFETCH(LabelChange, change);
@@ -323,7 +323,7 @@ void TestLabelPaint::layoutIsTakenAgainOnlyWhenItCanChange()
              qPrintable(firstDifference(translucent, translucentReference)));
 }
 
-void TestLabelPaint::copiedPictureShowsTheStretchedOne_data()
+void TestControlPixels::copiedPictureShowsTheStretchedOne_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -335,7 +335,7 @@ void TestLabelPaint::copiedPictureShowsTheStretchedOne_data()
     QTest::newRow("picture stretched unevenly") << 430 << 211 << QRect();
 }
 
-void TestLabelPaint::copiedPictureShowsTheStretchedOne()
+void TestControlPixels::copiedPictureShowsTheStretchedOne()
 {
     QFETCH(int, width);
     QFETCH(int, height);
@@ -382,5 +382,5 @@ void TestLabelPaint::copiedPictureShowsTheStretchedOne()
     }
 }
 
-QTEST_MAIN(TestLabelPaint)
-#include "tst_labelpaint.moc"
+QTEST_MAIN(TestControlPixels)
+#include "tst_controlpixels.moc"
