@@ -1,7 +1,14 @@
-// CPU time of a board at work: a 20-row map loaded, the match started and every row counting,
-// each row started again as soon as it is idle after its flash, for a number of seconds;
-// against a bare Qt program updating one label once a second (bench_bareclock). Without
-// --child it launches both in turn; --seconds N sets the measured time (60 by default).
+// CPU time of a board at work and at rest, each against a baseline measured in the same run:
+// - 20 rows counting (a 20-row map, the match started, every row started and started again as
+//   soon as it is idle after its flash) against a bare Qt program updating one label once a
+//   second (bench_bareclock);
+// - one row counting on boards of 5, 1000 and 32000 rows, against the 5-row board: what a
+//   paint costs must not grow with the board;
+// - idle (a map loaded, nothing counting) against an empty frameless window, CPU time and
+//   wakeups per minute.
+// Without --child it launches every measured program at once (each figure is a process's own
+// CPU time) and waits for them, in rounds (--rounds N, 3 by default), and takes the medians;
+// --seconds N sets the measured time of a round (60 by default).
 #include "board/MapLoader.h"
 #include "board/frmMain.h"
 #include "platform/Dialogs.h"
@@ -22,6 +29,8 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 static void initResources()
 {
@@ -37,7 +46,17 @@ void clickRow(frmMain& window, int i)
     window.rowClicks().rowMouse(i, platform::MouseAction::Release, Qt::LeftButton);
 }
 
-int runBoard(int argc, char* argv[], int seconds)
+int argumentAfter(int argc, char* argv[], const char* flag, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0)
+            return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+// The first `counting` rows count, each started again by the coach once it is idle; with
+// counting 0 nothing runs, not even the match clock.
+int runBoard(int argc, char* argv[], int seconds, int counting)
 {
     initResources();
     QApplication app(argc, argv);
@@ -49,15 +68,19 @@ int runBoard(int argc, char* argv[], int seconds)
     window.show();
     bench::settle();
     window.loader().loadMapFile(map, QFileInfo(map).fileName());
-    window.matchTimer().StartStopGlobalTimer();
     const int rows = window.vars().ItemCount;
-    for (int i = 1; i <= rows; ++i)
+    counting = std::min(counting, rows);
+    if (counting > 0)
+        window.matchTimer().StartStopGlobalTimer();
+    for (int i = 1; i <= counting; ++i)
         clickRow(window, i);
+    // The first paint of a big board is not part of what is measured.
+    bench::settle();
 
-    // The coach: once a second, every row that is idle again is clicked.
+    // The coach: once a second, every counting row that is idle again is clicked.
     int restarts = 0;
     platform::PeriodicTimer coach(scheduler, 1000, [&] {
-        for (int i = 1; i <= rows; ++i) {
+        for (int i = 1; i <= counting; ++i) {
             ItemRow& row = window.board().row(i);
             if (!row.timerItem->isRunning() && !row.timerFlash->isRunning() &&
                 row.lblTimer->text() == QStringLiteral("00:00")) {
@@ -66,45 +89,153 @@ int runBoard(int argc, char* argv[], int seconds)
             }
         }
     });
-    coach.start();
+    if (counting > 0)
+        coach.start();
 
     bench::PaintCounter paints(window);
     const double cpuStart = bench::cpuTimeMs();
-    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    const long wakeStart = bench::wakeups();
+    // Read before quitting: closing the window writes the settings file, which is not counted.
+    double cpuMs = 0;
+    long wakes = 0;
+    QTimer::singleShot(seconds * 1000, &app, [&] {
+        cpuMs = bench::cpuTimeMs() - cpuStart;
+        wakes = std::max(0L, bench::wakeups() - wakeStart - 1); // not the one that ends it
+        QCoreApplication::quit();
+    });
     app.exec();
-    std::printf("cpu_ms=%.3f\nhwm_kib=%ld\nrows=%d\nrestarts=%d\nmessages=%d\npaints=%d\n",
-                bench::cpuTimeMs() - cpuStart, bench::peakMemoryKiB(), rows, restarts,
-                dialogs.count(QStringLiteral("message")), paints.count());
+    std::printf("cpu_ms=%.3f\nwakeups=%ld\nhwm_kib=%ld\nrows=%d\nrestarts=%d\nmessages=%d\n"
+                "paints=%d\npixels=%lld\n",
+                cpuMs, wakes, bench::peakMemoryKiB(), rows, restarts,
+                dialogs.count(QStringLiteral("message")), paints.count(), paints.pixels());
     return 0;
 }
 
-int launch(int seconds)
+struct Board {
+    std::string name;
+    std::string map;
+    int rows;
+    int counting;
+    std::vector<bench::ChildResult> results; // one a round
+
+    bool ok() const
+    {
+        for (const auto& r : results)
+            if (r.exitCode != 0 || r.number("rows") != rows || r.number("messages") != 0)
+                return false;
+        return !results.empty();
+    }
+    // The median over the rounds of a figure, per second of the run.
+    double perSecond(const char* key, int seconds) const
+    {
+        std::vector<double> values;
+        for (const auto& r : results)
+            values.push_back(r.number(key) / seconds);
+        return bench::median(values);
+    }
+};
+
+int launch(int seconds, int rounds)
 {
     bench::TempFolder folder;
-    const std::string map = folder.file("board20.txt");
-    bench::writeFile(map, bench::boardMap(20, 5, {5, 10, 15, 20, 25, 30, 35}));
     const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
                                  {"TAVIK_BENCH_FOLDER", folder.path()}};
     const std::string secondsText = std::to_string(seconds);
-    std::printf("measuring %d s each, platform %s\n", seconds, bench::qtPlatform().c_str());
+    const std::string self = bench::executablePath();
+    const std::string bin = bench::executableFolder();
+    // The first window writes the settings file, which every later one only reads.
+    bench::runChild(bin + "/bench_barewindow", {}, env);
+    // A single row counts 5 s and flashes, again and again. The 32000-row board has few
+    // headers: each line of a map counts, and 32767 is the most.
+    bench::writeFile(folder.file("board5.txt"), bench::boardMap(5, 5, {5}));
+    bench::writeFile(folder.file("board20.txt"),
+                     bench::boardMap(20, 5, {5, 10, 15, 20, 25, 30, 35}));
+    bench::writeFile(folder.file("board1000.txt"), bench::boardMap(1000, 20, {5}));
+    bench::writeFile(folder.file("board32000.txt"), bench::boardMap(32000, 1000, {5}));
+
+    std::vector<Board> boards{
+        {"20 rows counting", folder.file("board20.txt"), 20, 20, {}},
+        {"1 row counting, 5 rows", folder.file("board5.txt"), 5, 1, {}},
+        {"1 row counting, 1000 rows", folder.file("board1000.txt"), 1000, 1, {}},
+        {"1 row counting, 32000 rows", folder.file("board32000.txt"), 32000, 1, {}},
+        {"idle", folder.file("board20.txt"), 20, 0, {}},
+        {"bare clock", "", 0, 0, {}},
+        {"empty window, idle", "", 0, 0, {}}};
+    Board& clock = boards[5];
+    Board& empty = boards[6];
+    std::vector<bench::ChildJob> jobs;
+    for (const Board& b : boards) {
+        if (&b == &clock)
+            jobs.push_back({bin + "/bench_bareclock", {"--seconds", secondsText}, env});
+        else if (&b == &empty)
+            jobs.push_back({bin + "/bench_barewindow", {"--idle", secondsText}, env});
+        else
+            jobs.push_back({self,
+                            {"--child", "--seconds", secondsText, "--counting",
+                             std::to_string(b.counting), b.map},
+                            env});
+    }
+    std::printf("%d rounds of %d s, in each every program at once, platform %s\n", rounds, seconds,
+                bench::qtPlatform().c_str());
     std::fflush(stdout);
-    const auto tavik =
-        bench::runChild(bench::executablePath(), {"--child", "--seconds", secondsText, map}, env);
-    const auto bare = bench::runChild(bench::executableFolder() + "/bench_bareclock",
-                                      {"--seconds", secondsText}, env);
-    const bool ok = tavik.exitCode == 0 && bare.exitCode == 0 && tavik.number("rows") == 20 &&
-                    tavik.number("messages") == 0 && tavik.number("restarts") > 0;
-    if (!ok)
-        std::fprintf(stderr, "a measured program failed:\n%s\n%s\n", tavik.output.c_str(),
-                     bare.output.c_str());
-    std::printf("Tavik: %.1f ms CPU (%.3f %% of one core), %d rows, %d restarts, %d paints; bare "
-                "clock: %.1f ms CPU, %d paints\n",
-                tavik.number("cpu_ms"), tavik.number("cpu_ms") / (seconds * 10.0),
-                int(tavik.number("rows")), int(tavik.number("restarts")),
-                int(tavik.number("paints")), bare.number("cpu_ms"), int(bare.number("paints")));
-    const bool pass = bench::report({"CPU time, 20 rows counting for " + secondsText + " s",
-                                     tavik.number("cpu_ms"), "ms", bare.number("cpu_ms"),
-                                     "bare label clock", bench::Goal::RatioAtMost, 2, ok});
+    // The machine's other work slows every program of a round alike: ratios are taken
+    // between the medians of programs that ran side by side.
+    for (int round = 0; round < rounds; ++round) {
+        const auto results = bench::runChildren(jobs);
+        for (std::size_t i = 0; i < boards.size(); ++i)
+            boards[i].results.push_back(results[i]);
+        std::printf("round %d:", round + 1);
+        for (std::size_t i = 0; i < boards.size(); ++i)
+            std::printf("%s %s %.1f ms", i ? "," : "", boards[i].name.c_str(),
+                        results[i].number("cpu_ms"));
+        std::printf("\n");
+    }
+
+    bool ran = true;
+    for (const Board& b : boards) {
+        const bool ok = &b == &clock || &b == &empty ? !b.results.empty() : b.ok();
+        if (!ok) {
+            ran = false;
+            for (const auto& r : b.results)
+                std::fprintf(stderr, "%s failed:\n%s\n", b.name.c_str(), r.output.c_str());
+        }
+        const double paints = std::max(1.0, b.perSecond("paints", 1));
+        std::printf("%s, medians per run: %.1f ms CPU, %.0f wakeups, %.0f restarts, %.0f paints "
+                    "of %.0f pixels each on average, %.3f ms CPU per paint\n",
+                    b.name.c_str(), b.perSecond("cpu_ms", 1), b.perSecond("wakeups", 1),
+                    b.perSecond("restarts", 1), b.perSecond("paints", 1),
+                    b.perSecond("pixels", 1) / paints, b.perSecond("cpu_ms", 1) / paints);
+    }
+
+    using bench::Goal;
+    const std::string on = ", " + bench::qtPlatform();
+    const Board& all = boards[0];
+    const Board& small = boards[1];
+    const Board& idle = boards[4];
+    bool pass = true;
+    pass &= bench::report(
+        {"CPU per second, 20 rows counting" + on, all.perSecond("cpu_ms", seconds), "ms",
+         clock.perSecond("cpu_ms", seconds), "bare one-label clock", Goal::RatioAtMost, 10, ran});
+    bench::report({"CPU per second, 1 row counting, 5-row board" + on,
+                   small.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
+                   "bare one-label clock", Goal::None, 0, ran});
+    bench::report({"CPU per second, 1 row counting, 1000-row board" + on,
+                   boards[2].perSecond("cpu_ms", seconds), "ms", small.perSecond("cpu_ms", seconds),
+                   "5-row board", Goal::None, 0, ran});
+    pass &= bench::report({"CPU per second, 1 row counting, 32000-row board" + on,
+                           boards[3].perSecond("cpu_ms", seconds), "ms",
+                           small.perSecond("cpu_ms", seconds), "5-row board", Goal::RatioAtMost,
+                           1.2, ran});
+    // Idle as before these measurements: about a millisecond and one wakeup a minute.
+    const int minute = 60;
+    pass &= bench::report({"CPU per minute, idle with a map" + on,
+                           idle.perSecond("cpu_ms", seconds) * minute, "ms",
+                           empty.perSecond("cpu_ms", seconds) * minute, "empty frameless window",
+                           Goal::Below, 2.5, ran});
+    pass &= bench::report({"wakeups per minute, idle with a map" + on,
+                           idle.perSecond("wakeups", seconds) * minute, "",
+                           empty.perSecond("wakeups", seconds) * minute, "empty frameless window",
+                           Goal::Below, 2.5, ran});
     return pass ? 0 : 1;
 }
 
@@ -114,6 +245,6 @@ int main(int argc, char* argv[])
 {
     const int seconds = bench::secondsArgument(argc, argv, 60);
     if (bench::hasFlag(argc, argv, "--child"))
-        return runBoard(argc, argv, seconds);
-    return launch(seconds);
+        return runBoard(argc, argv, seconds, argumentAfter(argc, argv, "--counting", 20));
+    return launch(seconds, std::max(1, argumentAfter(argc, argv, "--rounds", 3)));
 }

@@ -1,10 +1,12 @@
-// Loading a map: the time from the chosen file to the finished layout (the loader run through
-// the dialog seam, with the scripted dialogs answering the file, in a window that has been up
-// for as long as a coach takes at the least to pick a file) and the peak memory of the
-// process, for a 20-row map, a 1000-row map and a file of 32768 item lines, which the loader
-// must refuse on its last line. Every case runs in a fresh process (this program with
-// --child), so each peak memory is its own. Baselines: reading the same file and cutting it
-// into lines, and the peak memory of the window with no map loaded.
+// Loading a map: the time from the chosen file until the loaded board is painted and sent to
+// the window system (what the coach waits for), beside the load alone (until the layout is
+// finished), for maps of 20, 1000 and 10000 rows; the loader runs through the dialog seam,
+// with the scripted dialogs answering the file, in a window that has been up for as long as a
+// coach takes at the least to pick a file. Also the load alone against reading the file and
+// cutting it into lines, a file of 32768 item lines, which the loader must refuse on its last
+// line, and the peak memory of the process. Every case runs in a fresh process (this program
+// with --child), so each peak memory is its own; the baseline of memory is the window with no
+// map loaded.
 #include "board/MapFileLines.h"
 #include "board/MapLoader.h"
 #include "board/frmMain.h"
@@ -20,8 +22,10 @@
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +65,35 @@ int readFile(const QString& path)
     return 0;
 }
 
+// Runs the event loop until the window has handled a paint and what follows it (the flush to
+// the window system), or for at most five seconds.
+class PaintWaiter : public QObject
+{
+public:
+    explicit PaintWaiter(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    bool wait()
+    {
+        QTimer::singleShot(5000, &loop_, &QEventLoop::quit);
+        loop_.exec();
+        return painted_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, &loop_, &QEventLoop::quit);
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QEventLoop loop_;
+    bool painted_ = false;
+};
+
 int runWindow(int argc, char* argv[], const char* mode, const QString& path)
 {
     initResources();
@@ -73,11 +106,12 @@ int runWindow(int argc, char* argv[], const char* mode, const QString& path)
     bench::settle();
     if (std::strcmp(mode, "load") == 0) {
         dialogs.fileAnswers.push_back(platform::ChosenFile{path, QFileInfo(path).fileName()});
+        PaintWaiter painted(window);
         const auto start = std::chrono::steady_clock::now();
         window.loader().mnuLoad_Click();
         const double loadMs = elapsedMs(start);
-        QApplication::processEvents();
-        const double paintedMs = elapsedMs(start);
+        const bool wasPainted = painted.wait();
+        const double paintedMs = wasPainted ? elapsedMs(start) : -1;
         const auto* message = dialogs.last(QStringLiteral("message"));
         QString text = message ? message->text : QString();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
@@ -96,7 +130,7 @@ struct Case {
     std::string name;
     std::string file;
     int runs;
-    std::vector<double> loadMs, readMs;
+    std::vector<double> loadMs, readMs, paintedMs;
     long peakKiB = 0;
     bool ok = true;
 };
@@ -114,6 +148,7 @@ void measure(Case& c, const bench::Environment& env)
             return;
         }
         c.loadMs.push_back(load.number("load_ms"));
+        c.paintedMs.push_back(load.number("painted_ms"));
         c.readMs.push_back(read.number("read_ms"));
         c.peakKiB = std::max(c.peakKiB, long(load.number("hwm_kib")));
         if (i == 0)
@@ -128,7 +163,7 @@ void measure(Case& c, const bench::Environment& env)
             c.ok = c.ok && load.number("items") == 32767 && load.number("messages") == 1 &&
                    load.text("message").find(expected) != std::string::npos;
         } else {
-            c.ok = c.ok && load.number("messages") == 0;
+            c.ok = c.ok && load.number("messages") == 0 && load.number("painted_ms") > 0;
         }
     }
     if (!c.ok)
@@ -143,9 +178,11 @@ int launch()
     const std::vector<int> respawns{120, 35, 25, 25, 5, 5, 5, 5};
     Case rows20{"20 rows", folder.file("board20.txt"), 5};
     Case rows1000{"1000 rows", folder.file("board1000.txt"), 5};
+    Case rows10000{"10000 rows", folder.file("board10000.txt"), 5};
     Case limit{"limit", folder.file("limit.txt"), 3};
     bench::writeFile(rows20.file, bench::boardMap(20, 5, respawns));
     bench::writeFile(rows1000.file, bench::boardMap(1000, 20, respawns));
+    bench::writeFile(rows10000.file, bench::boardMap(10000, 20, respawns));
     bench::writeFile(limit.file, bench::itemLines(32768));
 
     const std::string self = bench::executablePath();
@@ -156,24 +193,35 @@ int launch()
         emptyKiB = std::max(
             emptyKiB, long(bench::runChild(self, {"--child", "empty"}, env).number("hwm_kib")));
 
-    for (Case* c : {&rows20, &rows1000, &limit})
+    for (Case* c : {&rows20, &rows1000, &rows10000, &limit})
         measure(*c, env);
 
     using bench::Goal;
     const std::string read = "read and cut into lines";
     const std::string empty = "window without a map";
+    const std::string on = ", " + bench::qtPlatform();
+    const std::string alone = "the load alone";
     bool pass = true;
-    pass &= bench::report({"load 20-row map", bench::median(rows20.loadMs), "ms",
+    pass &= bench::report({"20-row map chosen until painted" + on, bench::median(rows20.paintedMs),
+                           "ms", bench::median(rows20.loadMs), alone, Goal::None, 0, rows20.ok});
+    pass &=
+        bench::report({"1000-row map chosen until painted" + on, bench::median(rows1000.paintedMs),
+                       "ms", bench::median(rows1000.loadMs), alone, Goal::Below, 25, rows1000.ok});
+    pass &= bench::report({"10000-row map chosen until painted" + on,
+                           bench::median(rows10000.paintedMs), "ms",
+                           bench::median(rows10000.loadMs), alone, Goal::Below, 60, rows10000.ok});
+    pass &= bench::report({"load 20-row map" + on, bench::median(rows20.loadMs), "ms",
                            bench::median(rows20.readMs), read, Goal::None, 0, rows20.ok});
-    pass &= bench::report({"load 1000-row map", bench::median(rows1000.loadMs), "ms",
+    pass &= bench::report({"load 1000-row map" + on, bench::median(rows1000.loadMs), "ms",
                            bench::median(rows1000.readMs), read, Goal::Below, 10, rows1000.ok});
-    pass &= bench::report({"32768 item lines, refused at the last", bench::median(limit.loadMs),
-                           "ms", bench::median(limit.readMs), read, Goal::Below, 150, limit.ok});
-    pass &= bench::report({"peak memory, 20-row map", rows20.peakKiB / 1024.0, "MiB",
+    pass &=
+        bench::report({"32768 item lines, refused at the last" + on, bench::median(limit.loadMs),
+                       "ms", bench::median(limit.readMs), read, Goal::Below, 150, limit.ok});
+    pass &= bench::report({"peak memory, 20-row map" + on, rows20.peakKiB / 1024.0, "MiB",
                            emptyKiB / 1024.0, empty, Goal::None, 0, rows20.ok});
-    pass &= bench::report({"peak memory, 1000-row map", rows1000.peakKiB / 1024.0, "MiB",
+    pass &= bench::report({"peak memory, 1000-row map" + on, rows1000.peakKiB / 1024.0, "MiB",
                            emptyKiB / 1024.0, empty, Goal::None, 0, rows1000.ok});
-    pass &= bench::report({"peak memory, 32768 item lines", limit.peakKiB / 1024.0, "MiB",
+    pass &= bench::report({"peak memory, 32768 item lines" + on, limit.peakKiB / 1024.0, "MiB",
                            emptyKiB / 1024.0, empty, Goal::Below, 64, limit.ok});
     return pass ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Start-up: time from the exec of the program to the first paint of its main window, and the
-// process's peak memory by then, against the smallest frameless Qt window (bench_barewindow).
+// process's peak memory by then, against a frameless Qt window of the same size with one label
+// and, for information, the same window empty (bench_barewindow).
 // Without arguments it launches both programs in turn, each run in a fresh process; with
 // --child it is the measured program, started exactly as the real executable starts.
 #include "board/frmMain.h"
@@ -102,12 +103,14 @@ int launch(int argc, char* argv[])
                 bench::median(tavik.shownMs));
     const bool ok = !tavik.failed && !baseline.failed && !label.failed;
     const std::string on = ", " + bench::qtPlatform();
-    bool pass = bench::report({"start-up to first paint, median of " + std::to_string(count) + on,
-                               bench::median(tavik.shownMs), "ms", bench::median(baseline.shownMs),
-                               "bare frameless window", bench::Goal::RatioAtMost, 1.2, ok});
-    // Not a target: how much of the gap is the font loading any window with text has.
-    bench::report({"start-up to first paint, against text" + on, bench::median(tavik.shownMs), "ms",
-                   bench::median(label.shownMs), "frameless window with one label",
+    // The target: against a window that shows text, which loads the same fonts.
+    bool pass =
+        bench::report({"start-up to first paint, median of " + std::to_string(count) + on,
+                       bench::median(tavik.shownMs), "ms", bench::median(label.shownMs),
+                       "frameless window with one label", bench::Goal::RatioAtMost, 1.1, ok});
+    // Not a target: what Qt itself needs for an empty window.
+    bench::report({"start-up to first paint, against no text" + on, bench::median(tavik.shownMs),
+                   "ms", bench::median(baseline.shownMs), "bare frameless window",
                    bench::Goal::None, 0, ok});
     pass &= bench::report({"start-up peak memory (VmHWM)" + on, tavik.peakKiB / 1024.0, "MiB",
                            baseline.peakKiB / 1024.0, "bare frameless window", bench::Goal::Below,

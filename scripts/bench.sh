@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in build-bench) and runs them all, then prints one table:
 # every figure with the baseline measured in the same run, the ratio and PASS/FAIL against
-# its target. The timer and CPU runs take 60 s each (a few minutes in all); --quick makes
-# them 10 s. Each program's own output is kept in build-bench/bench-logs/.
+# its target. The window benchmarks run offscreen and, when xvfb-run is installed, on a real
+# X server (Xvfb). The timer and CPU runs take 60 s each (about ten minutes in all); --quick
+# makes them 10 s. Each program's own output is kept in build-bench/bench-logs/.
 # Exits 1 when a target is missed or a benchmark could not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,9 +23,10 @@ if [[ -x scripts/setup.sh ]]; then
 fi
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_scheduler bench_startup bench_barewindow \
-    bench_cpu bench_bareclock bench_load >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_largestmap >/dev/null
+jobs=$(nproc)
+((jobs <= 4)) || jobs=4
+cmake --build "$build" -j"$jobs" --target bench_scheduler bench_startup bench_barewindow \
+    bench_cpu bench_bareclock bench_load bench_paint bench_largestmap >/dev/null
 
 logs="$build/bench-logs"
 rm -rf "$logs"
@@ -53,13 +55,19 @@ run() {
 
 bin="$build/bench"
 run scheduler "$bin/bench_scheduler" --seconds "$seconds"
-run startup env QT_QPA_PLATFORM=offscreen "$bin/bench_startup"
-if command -v xvfb-run >/dev/null; then
-    run startup-xvfb xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
-        "$bin/bench_startup"
-fi
-run cpu env QT_QPA_PLATFORM=offscreen "$bin/bench_cpu" --seconds "$seconds"
-run load env QT_QPA_PLATFORM=offscreen "$bin/bench_load"
+# A window benchmark offscreen, then on Xvfb.
+run_window() {
+    local name=$1
+    shift
+    run "$name" env QT_QPA_PLATFORM=offscreen "$@"
+    if command -v xvfb-run >/dev/null; then
+        run "$name-xvfb" xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$@"
+    fi
+}
+run_window startup "$bin/bench_startup"
+run_window cpu "$bin/bench_cpu" --seconds "$seconds"
+run_window load "$bin/bench_load"
+run_window paint "$bin/bench_paint"
 run largestmap env QT_QPA_PLATFORM=offscreen "$bin/bench_largestmap"
 
 table="$build/bench-results.md"

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace bench
@@ -31,7 +33,9 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
 {
     ChildResult result;
     int out[2];
-    if (pipe(out) != 0)
+    // Close-on-exec, so a child started meanwhile from another thread does not hold this
+    // pipe open and keep its reader waiting.
+    if (pipe2(out, O_CLOEXEC) != 0)
         return result;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -78,6 +82,19 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
             result.values[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return result;
+}
+
+std::vector<ChildResult> runChildren(const std::vector<ChildJob>& jobs)
+{
+    std::vector<ChildResult> results(jobs.size());
+    std::vector<std::thread> threads;
+    threads.reserve(jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        threads.emplace_back(
+            [&, i] { results[i] = runChild(jobs[i].program, jobs[i].args, jobs[i].environment); });
+    for (auto& t : threads)
+        t.join();
+    return results;
 }
 
 std::string executablePath()

@@ -27,6 +27,16 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const Environment& environment = {});
 
+struct ChildJob {
+    std::string program;
+    std::vector<std::string> args;
+    Environment environment;
+};
+
+// Runs the jobs at the same time, each in a fresh process, and waits for all of them. For
+// figures that are a process's own (its CPU time), so that long runs take the time of one.
+std::vector<ChildResult> runChildren(const std::vector<ChildJob>& jobs);
+
 // The folder of the running executable, where the other benchmark programs lie.
 std::string executableFolder();
 // The running executable itself, for benchmarks that measure themselves in a child mode.

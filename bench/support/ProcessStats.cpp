@@ -56,6 +56,13 @@ double cpuTimeMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+long wakeups()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
 long peakMemoryKiB()
 {
     std::ifstream status("/proc/self/status");

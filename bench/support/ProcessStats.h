@@ -13,6 +13,10 @@ std::int64_t monotonicNs();
 // User plus system CPU time used by this process so far, in milliseconds.
 double cpuTimeMs();
 
+// How often this process (any of its threads) went to sleep and was woken again so far: the
+// voluntary context switches.
+long wakeups();
+
 // Peak resident memory of this process (VmHWM), in KiB; -1 when it cannot be read.
 long peakMemoryKiB();
 

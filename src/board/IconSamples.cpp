@@ -2,8 +2,12 @@
 
 #include "core/ItemCatalogue.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -54,8 +58,74 @@ void IconSamples::drawAll() const
         (*this)[k];
 }
 
+namespace
+{
+// The quad damage artwork drawn at each size the window system asks for, as Qt's SVG icon
+// engine draws it, without loading that engine's plugin at start-up: the window gets its
+// icon before it is first painted, and finding and loading a plugin then cost more than
+// drawing the icon.
+class ProgramIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        QSize size = rect.size();
+        if (painter->device())
+            size *= painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(size, mode, state));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap pm = pixmap(size, mode, state);
+        return pm.isNull() ? QSize() : pm.size();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QString cacheKey = QStringLiteral("tavik-program-icon-%1-%2-%3-%4")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(int(mode))
+                                     .arg(int(state));
+        QPixmap pm;
+        if (QPixmapCache::find(cacheKey, &pm))
+            return pm;
+        QSvgRenderer renderer(file());
+        if (!renderer.isValid())
+            return pm;
+        QSize drawn = renderer.defaultSize();
+        if (!drawn.isNull())
+            drawn.scale(size, Qt::KeepAspectRatio);
+        if (drawn.isEmpty())
+            return QPixmap();
+        QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0x00000000);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        pm = QPixmap::fromImage(image);
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option(0);
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+            if (!generated.isNull())
+                pm = generated;
+        }
+        if (!pm.isNull())
+            QPixmapCache::insert(cacheKey, pm);
+        return pm;
+    }
+
+    QString key() const override { return QStringLiteral("svg"); }
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+
+private:
+    static QString file() { return QStringLiteral(":/icons/quad.svg"); }
+};
+} // namespace
+
 QIcon programIcon()
 {
-    // The SVG icon engine draws each size when the window system asks for it.
-    return QIcon(QStringLiteral(":/icons/quad.svg"));
+    return QIcon(new ProgramIconEngine);
 }

@@ -2,19 +2,29 @@
 
 #include "platform/Controls.h"
 
+#include <QRegion>
 #include <QWidget>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <iterator>
+#include <memory>
+#include <vector>
 
 namespace platform
 {
+
+class ScaledPictures;
+class TextLayouts;
 
 // A container that paints the windowless controls placed in it, in z-order, and routes
 // each mouse event to the topmost visible control under the pointer (transparent labels
 // included), or to its own background handler when there is none. It shows the tooltip of
 // the control under the pointer. Real child widgets stay above every windowless control.
+//
+// A paint costs what the dirty area holds, not what the surface holds: the controls are filed
+// in horizontal bands by the pixels they paint, so a dirty area or the pointer asks only the
+// controls of its bands. A window taller than the screen paints only the part on the screen,
+// and the rest once it comes there.
 class ControlSurface : public QWidget
 {
     Q_OBJECT
@@ -33,44 +43,38 @@ public:
         backgroundHandler_ = std::move(handler);
     }
 
-    // The controls back to front.
+    // The controls back to front, as they were at the call.
     class Controls
     {
     public:
-        struct iterator {
-            using iterator_category = std::forward_iterator_tag;
-            using value_type = Control*;
-            using difference_type = std::ptrdiff_t;
-            using pointer = Control**;
-            using reference = Control*;
-            Control* c;
-            Control* operator*() const { return c; }
-            iterator& operator++()
-            {
-                c = c->inFront_;
-                return *this;
-            }
-            bool operator==(const iterator& o) const { return c == o.c; }
-            bool operator!=(const iterator& o) const { return c != o.c; }
-        };
-        iterator begin() const { return {back_}; }
-        iterator end() const { return {nullptr}; }
-        std::size_t size() const { return count_; }
+        using const_iterator = std::vector<Control*>::const_iterator;
+        const_iterator begin() const { return all_.begin(); }
+        const_iterator end() const { return all_.end(); }
+        std::size_t size() const { return all_.size(); }
 
     private:
         friend class ControlSurface;
-        Controls(Control* back, std::size_t count) : back_(back), count_(count) {}
-        Control* back_;
-        std::size_t count_;
+        explicit Controls(std::vector<Control*> all) : all_(std::move(all)) {}
+        std::vector<Control*> all_;
     };
 
     // The topmost visible control at a point in twips, or none.
     Control* controlAt(const QPoint& twips) const;
-    Controls controls() const { return Controls(back_, count_); }
+    // Every control, back to front; linear time.
+    Controls controls() const;
+    // The visible controls whose paint footprint meets the area (pixels), back to front:
+    // what a paint of that area paints, in the order it paints them.
+    std::vector<Control*> controlsToPaint(const QRegion& pixels) const;
+    // Hands out the z-order keys again from the middle of their range, keeping the order. Done
+    // by itself when one end of the range is used up (after some two thousand million new
+    // controls or moves to the back); tests call it directly.
+    void compactZOrder();
     // The pointer's position on the screen at the last mouse event, in pixels.
     QPoint lastGlobalPos() const { return lastGlobalPos_; }
 
-    void repaintTwips(const QRect& twips);
+    // Asks for the pixels that cover an area in twips to be painted again.
+    void repaintTwips(const QRect& twips) { repaintPixels(Control::pixelFootprint(twips)); }
+    void repaintPixels(const QRect& pixels);
 
     // The surface's size in twips. The size on screen is limited to what a window system
     // can map (32767 pixels), while the twips value is kept as set.
@@ -83,12 +87,33 @@ public:
     void endBulkChange();
     bool inBulkChange() const { return bulk_ > 0; }
 
+    // The part of a window that lies on no screen and has not been painted since it was
+    // last asked for: it is painted once it comes onto a screen.
+    const QRegion& unpaintedRegion() const { return unpainted_; }
+
+    // The layouts of the labels' texts and the stretched pictures of the images, kept for
+    // the controls of this surface.
+    TextLayouts& textLayouts() const { return *textLayouts_; }
+    ScaledPictures& scaledPictures() const { return *scaledPictures_; }
+    // What a text layout made for this painter depends on (see TextLayouts::contextOf).
+    int textContext(const QPainter& painter) const;
+    // Whether the painter, while it paints this surface, paints nowhere outside the pixels. A
+    // control that clips itself intersects the painter's clip where it has one.
+    bool paintsOnlyInside(const QPainter& painter, const QRect& pixels) const
+    {
+        return &painter == painting_ && pixels.contains(paintingBounds_);
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -96,13 +121,60 @@ private:
     void attach(Control& control);
     void detach(Control& control);
     void toBack(Control& control);
+    // Files the control again after its paint area changed.
+    void refile(Control& control);
     const Control::IndexedMouseHandler* keepHandler(Control::MouseHandler handler);
     void dispatch(Control* target, MouseAction action, Qt::MouseButton button);
 
-    // The z-order, a list threaded through the controls themselves, back to front.
-    Control* back_ = nullptr;
-    Control* front_ = nullptr;
+    // Bands: controls are filed under the band of the top of the pixels they paint or are
+    // found in; one that reaches further down than MaxReach bands below it is kept apart and
+    // asked always, and one that has no such pixel (a control not placed yet) is kept apart
+    // and never asked.
+    static constexpr int BandPixels = 32;
+    static constexpr int MaxReach = 2;
+    static constexpr int TallBand = INT32_MIN;
+    // band_ of a control that paints nothing: UnplacedBand + its index in unplaced_.
+    static constexpr int UnplacedBand = INT32_MIN + 1;
+    static int bandOf(int pixelY);
+    // The band a control is to be filed under, and how many bands below it it reaches.
+    static int bandFor(const Control& control, int* reach);
+    static bool isUnplaced(int band);
+    void file(Control& control);
+    void unfile(Control& control);
+    template <class F> void forEachFiled(F f) const;
+    // Calls f for every control filed where it may meet the rows top..bottom (pixels).
+    template <class F> void forEachNear(int top, int bottom, F f) const;
+    // Adds the visible controls that paint pixels of the rectangle, in no order.
+    void collectToPaint(const QRect& pixels, std::vector<Control*>& out) const;
+    // The visible controls that paint pixels of the area, back to front.
+    void collectToPaint(const QRegion& pixels, std::vector<Control*>& out) const;
+    // Paints the controls of an area in z-order; clipped: the painter is clipped to the area
+    // and each control's painter state is undone after it.
+    void paintArea(QPainter& painter, const QRect& area, bool clipped);
+
+    // The window's part on the screens, in its own pixels; the whole surface when it is not
+    // a window on screen.
+    QRect shownRect() const;
+    bool paintsShownPartOnly() const;
+    // Whether the running paint goes into the window's backing store, for the screen.
+    bool paintsIntoBackingStore() const;
+    // Asks for the parts not painted yet that are on a screen now.
+    void paintRevealed();
+    // The window's place or its screens changed.
+    void placeOnScreensChanged();
+    // The font or resolution that texts are laid out for may have changed.
+    void textContextChanged();
+
+    std::vector<Control*> bands_; // the first control of each band, from band firstBand_
+    int firstBand_ = 0;
+    int reach_ = 0; // how many bands below its own a filed control reaches at most
+    std::vector<Control*> tall_;
+    std::vector<Control*> unplaced_;
+    std::int32_t frontKey_ = 0;
+    std::int32_t backKey_ = 0;
     std::size_t count_ = 0;
+    mutable std::vector<Control*> toPaint_;
+
     std::deque<Control::IndexedMouseHandler> keptHandlers_;
     Control* pressed_ = nullptr;
     bool pressedOnBackground_ = false;
@@ -112,6 +184,18 @@ private:
     QPoint lastGlobalPos_;
     QSize sizeTwips_;
     int bulk_ = 0;
+    QRegion unpainted_;
+    std::unique_ptr<TextLayouts> textLayouts_;
+    std::unique_ptr<ScaledPictures> scaledPictures_;
+    // While a paint event runs: its painter and the text context of its start.
+    const QPainter* painting_ = nullptr;
+    int paintingContext_ = -1;
+    QRect paintingBounds_;
+    // The text context of this surface's own painters, until its font or screen changes.
+    int ownContext_ = -1;
+    mutable QRect shown_;
+    mutable bool shownKnown_ = false;
+    bool screenWatched_ = false;
 };
 
 // A bulk change of a surface for the span of a scope.

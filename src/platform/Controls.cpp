@@ -1,6 +1,8 @@
 #include "platform/Controls.h"
 
 #include "platform/ControlSurface.h"
+#include "platform/LaidOutText.h"
+#include "platform/ScaledPictures.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
 
@@ -11,6 +13,44 @@
 
 namespace platform
 {
+
+namespace
+{
+int floorDiv(int a, int b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+int ceilDiv(int a, int b)
+{
+    return -floorDiv(-a, b);
+}
+} // namespace
+
+QRect Control::pixelFootprint(const QRect& twips)
+{
+    // Painted rectangles are placed at twips / 15 pixels: a fractional edge takes the pixel it
+    // cuts into, and nothing is painted beyond it.
+    const int left = floorDiv(twips.x(), TwipsPerPixel);
+    const int top = floorDiv(twips.y(), TwipsPerPixel);
+    const int right = ceilDiv(twips.x() + twips.width(), TwipsPerPixel);
+    const int bottom = ceilDiv(twips.y() + twips.height(), TwipsPerPixel);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect Control::filledPixels(const QRect& twips)
+{
+    // As the raster engine places a filled or clipping rectangle given in fractional pixels.
+    const QRectF r = twipsToPixelRect(twips);
+    int x1 = qRound(r.x());
+    int y1 = qRound(r.y());
+    int x2 = qRound(r.right());
+    int y2 = qRound(r.bottom());
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    return QRect(x1, y1, x2 - x1, y2 - y1);
+}
 
 Control::Control(ControlSurface& surface) : surface_(surface)
 {
@@ -32,9 +72,16 @@ void Control::setGeometry(int left, int top, int width, int height)
     const QRect r(left, top, width, height);
     if (r == rect_)
         return;
-    repaint();
-    rect_ = r;
-    repaint();
+    const QSize oldSize = rect_.size();
+    changePaintArea([&] { rect_ = r; });
+    if (oldSize != r.size())
+        resized(oldSize);
+}
+
+void Control::placeChanged()
+{
+    if (attached_)
+        surface_.refile(*this);
 }
 
 void Control::setVisible(bool visible)
@@ -42,7 +89,8 @@ void Control::setVisible(bool visible)
     if (visible_ == visible)
         return;
     visible_ = visible;
-    surface_.repaintTwips(paintArea());
+    if (attached_ && !surface_.inBulkChange())
+        surface_.repaintPixels(paintFootprint());
 }
 
 void Control::setMouseHandler(MouseHandler handler)
@@ -66,15 +114,32 @@ void Control::sendToBack()
 int Control::zIndex() const
 {
     int i = 0;
-    for (const Control* c = behind_; c; c = c->behind_)
-        ++i;
+    for (const Control* c : surface_.controls())
+        if (c->zKey_ < zKey_)
+            ++i;
     return i;
 }
 
 void Control::repaint() const
 {
-    if (visible_ && !surface_.inBulkChange())
-        surface_.repaintTwips(paintArea());
+    if (visible_ && attached_ && !surface_.inBulkChange())
+        surface_.repaintPixels(paintFootprint());
+}
+
+Label::Label(ControlSurface& surface) : Control(surface) {}
+
+Label::~Label() = default;
+
+void Label::dropLayout()
+{
+    layout_.reset();
+}
+
+void Label::resized(const QSize& oldSize)
+{
+    // Lines end at the label's height; they break at its width only where words wrap.
+    if (oldSize.height() != height() || (wordWrap_ && oldSize.width() != width()))
+        dropLayout();
 }
 
 void Label::setText(const QString& text)
@@ -82,12 +147,16 @@ void Label::setText(const QString& text)
     if (text_ == text)
         return;
     text_ = text;
+    dropLayout();
     repaint();
 }
 
 void Label::setAlignment(Qt::Alignment alignment)
 {
-    alignment_ = alignment;
+    // Only justified lines are laid out differently; the other alignments place the lines.
+    if ((alignment & Qt::AlignJustify) != (this->alignment() & Qt::AlignJustify))
+        dropLayout();
+    alignment_ = std::uint16_t(int(alignment));
     repaint();
 }
 
@@ -121,6 +190,7 @@ void Label::setFontName(const QString& name)
     if (fontName_ == i)
         return;
     fontName_ = static_cast<std::uint8_t>(i);
+    dropLayout();
     repaint();
 }
 
@@ -130,6 +200,7 @@ void Label::setFontSize(double points)
     if (fontSize_ == size)
         return;
     fontSize_ = size;
+    dropLayout();
     repaint();
 }
 
@@ -138,6 +209,7 @@ void Label::setBold(bool bold)
     if (bold_ == bold)
         return;
     bold_ = bold;
+    dropLayout();
     repaint();
 }
 
@@ -146,11 +218,14 @@ void Label::setUnderline(bool underline)
     if (underline_ == underline)
         return;
     underline_ = underline;
+    dropLayout();
     repaint();
 }
 
 void Label::setWordWrap(bool wrap)
 {
+    if (wordWrap_ != wrap)
+        dropLayout();
     wordWrap_ = wrap;
     repaint();
 }
@@ -181,6 +256,16 @@ void Label::setOpaque(bool opaque)
     repaint();
 }
 
+const LaidOutText& Label::layoutFor(QPainter& painter) const
+{
+    const int context = surface().textContext(painter);
+    if (!layout_ || layout_->context() != context)
+        layout_ = surface().textLayouts().layout(
+            painter, context, text_, TextStyle{fontName_, bold_, underline_, fontSize_}, fontName(),
+            wordWrap_, alignment() & Qt::AlignJustify, twipsToPixelRect(geometry()).size());
+    return *layout_;
+}
+
 void Label::paint(QPainter& painter) const
 {
     const QRectF area = twipsToPixelRect(geometry());
@@ -188,23 +273,11 @@ void Label::paint(QPainter& painter) const
         painter.fillRect(area, toQColor(backColor_));
     if (text_.isEmpty())
         return;
-    QFont font(availableFontFamily(fontName()));
-    font.setPointSizeF(fontSize_ > 0 ? double(fontSize_) : 8.25);
-    font.setBold(bold_);
-    font.setUnderline(underline_);
-    painter.setFont(font);
     painter.setPen(toQColor(foreColor_));
-    painter.setClipRect(area);
-    const int flags = int(alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
-                      (wordWrap_ ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
-    // A carriage return breaks the line, as the window's texts are written.
-    if (text_.contains(u'\r')) {
-        QString shown = text_;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        painter.drawText(area, flags, shown);
-        return;
-    }
-    painter.drawText(area, flags, text_);
+    // The text is clipped to the label, which is no clip at all where the painter paints only
+    // inside the label (the label itself changed).
+    layoutFor(painter).draw(painter, area, alignment(),
+                            !surface().paintsOnlyInside(painter, filledPixels(geometry())));
 }
 
 void Image::setPicture(const QPixmap& picture)
@@ -217,6 +290,12 @@ void Image::paint(QPainter& painter) const
 {
     if (picture_.isNull())
         return;
+    // Drawn stretched once for its size and place within a pixel, then copied.
+    const QPixmap* drawn = surface().scaledPictures().find(picture_, geometry(), painter);
+    if (drawn) {
+        painter.drawPixmap(pixelFootprint(geometry()).topLeft(), *drawn);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(twipsToPixelRect(geometry()), picture_, QRectF(picture_.rect()));
 }
@@ -225,12 +304,12 @@ void Line::setEnds(int x1, int y1, int x2, int y2)
 {
     if (x1 == x1_ && y1 == y1_ && x2 == x2_ && y2 == y2_)
         return;
-    repaint();
-    x1_ = x1;
-    y1_ = y1;
-    x2_ = x2;
-    y2_ = y2;
-    repaint();
+    changePaintArea([&] {
+        x1_ = x1;
+        y1_ = y1;
+        x2_ = x2;
+        y2_ = y2;
+    });
 }
 
 void Line::setColor(double color)
@@ -244,6 +323,7 @@ void Line::setColor(double color)
 
 QRect Line::paintArea() const
 {
+    // The stroke may take the pixel on either side of the line's path.
     return QRect(QPoint(std::min(x1_, x2_), std::min(y1_, y2_)),
                  QPoint(std::max(x1_, x2_), std::max(y1_, y2_)))
         .adjusted(-15, -15, 15, 15);
@@ -257,7 +337,7 @@ void Line::paint(QPainter& painter) const
 
 QString availableFontFamily(const QString& name)
 {
-    // Asked on every paint of every label: the answer is looked up once per name.
+    // Looked up once per name.
     static QHash<QString, QString> resolved;
     auto it = resolved.constFind(name);
     if (it != resolved.constEnd())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QExplicitlySharedDataPointer>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -12,11 +13,18 @@ namespace platform
 {
 
 class ControlSurface;
+class LaidOutText;
 
 enum class MouseAction { Press, Release, Click, DoubleClick, Move };
 
 // A windowless control: a plain object with its place (in twips) and properties, painted by
 // the surface it lies on, in z-order. Creating one puts it in front of all others.
+//
+// What a control paints stays inside its paint footprint (by default the pixels that cover its
+// paint area), and it is found by the mouse only inside its geometry: the surface finds the
+// controls of a dirty area or under the pointer by their place, without asking the others.
+// When a control paints, it sets the painter state it draws with (pen, render hints) and
+// leaves clipping off.
 class Control
 {
 public:
@@ -61,24 +69,55 @@ public:
     // Index in z-order, 0 being the back; for tests, linear time.
     int zIndex() const;
 
+    // Must hold only inside geometry().
     virtual bool contains(const QPoint& twips) const { return rect_.contains(twips); }
     virtual void paint(QPainter& painter) const = 0;
     // The area this control paints, in twips.
     virtual QRect paintArea() const { return rect_; }
+    // The pixels everything the control paints lies in: by default those that cover the paint
+    // area. What is asked to be painted again when the control changes.
+    virtual QRect paintFootprint() const { return pixelFootprint(paintArea()); }
+    // Pixels the control covers with an opaque colour when it paints on an unscaled device;
+    // what lies behind them there is not seen.
+    virtual QRect opaquePixels() const { return {}; }
+    // The pixels that cover an area in twips.
+    static QRect pixelFootprint(const QRect& twips);
+    // The pixels a rectangle (twips) fills or clips to when it is drawn at twips / 15 pixels
+    // on an unscaled device: its edges rounded to the nearest pixel edge.
+    static QRect filledPixels(const QRect& twips);
 
 protected:
+    ControlSurface& surface() const { return surface_; }
     void repaint() const;
+    // Called once the control's size has changed.
+    virtual void resized(const QSize& oldSize) { Q_UNUSED(oldSize) }
+    // Runs a change of what paintArea() returns: the old and the new area are repainted and
+    // the surface files the control under its new place.
+    template <class Change> void changePaintArea(Change change)
+    {
+        repaint();
+        change();
+        placeChanged();
+        repaint();
+    }
 
 private:
     friend class ControlSurface;
+    void placeChanged();
+    // Where the surface files the control: the pixels it paints and those the mouse finds it
+    // in.
+    QRect filedArea() const { return paintFootprint() | pixelFootprint(rect_); }
+
     ControlSurface& surface_;
-    // Neighbours in the surface's z-order, back to front.
-    Control* behind_ = nullptr;
-    Control* inFront_ = nullptr;
+    // The next control filed in the same band of the surface.
+    Control* bandNext_ = nullptr;
     const IndexedMouseHandler* handler_ = nullptr;
     QRect rect_;
     QString toolTip_;
     int handlerIndex_ = 0;
+    // Where the surface filed the control, and its place in z-order (higher is in front).
+    std::int32_t band_ = 0;
+    std::int32_t zKey_ = 0;
     bool attached_ = false;
     bool visible_ = true;
 };
@@ -86,11 +125,12 @@ private:
 class Label : public Control
 {
 public:
-    explicit Label(ControlSurface& surface) : Control(surface) {}
+    explicit Label(ControlSurface& surface);
+    ~Label() override;
 
     const QString& text() const { return text_; }
     void setText(const QString& text);
-    Qt::Alignment alignment() const { return alignment_; }
+    Qt::Alignment alignment() const { return Qt::Alignment(int(alignment_)); }
     void setAlignment(Qt::Alignment alignment);
     const QString& fontName() const;
     void setFontName(const QString& name);
@@ -111,18 +151,33 @@ public:
     void setOpaque(bool opaque);
 
     void paint(QPainter& painter) const override;
+    // A label fills its rectangle and clips its text to it.
+    QRect paintFootprint() const override { return filledPixels(geometry()); }
+    QRect opaquePixels() const override { return opaque_ ? filledPixels(geometry()) : QRect(); }
+
+    // Whether the label holds the layout of its text, taken at its last paint; a change of
+    // anything the layout depends on lets it go, so the next paint takes a new one.
+    bool holdsLayout() const { return bool(layout_); }
+
+protected:
+    void resized(const QSize& oldSize) override;
 
 private:
+    // The layout no longer fits the label; the next paint takes a new one.
+    void dropLayout();
+    const LaidOutText& layoutFor(QPainter& painter) const;
+
     QString text_;
+    mutable QExplicitlySharedDataPointer<const LaidOutText> layout_;
     float fontSize_ = 8.25f;
     // Applied colours: the window colour number rounded to 32 bits.
     std::int32_t foreColor_ = 0;
     std::int32_t backColor_ = 0xFFFFFF;
-    Qt::Alignment alignment_ = Qt::AlignLeft;
-    bool bold_ = false;
-    bool underline_ = false;
-    bool wordWrap_ = false;
-    bool opaque_ = false;
+    std::uint16_t alignment_ = Qt::AlignLeft;
+    bool bold_ : 1 = false;
+    bool underline_ : 1 = false;
+    bool wordWrap_ : 1 = false;
+    bool opaque_ : 1 = false;
     // The few font names in use are kept once, each label holds the number of its name.
     std::uint8_t fontName_ = 0;
 };
@@ -135,6 +190,8 @@ public:
     const QPixmap& picture() const { return picture_; }
     void setPicture(const QPixmap& picture);
     void paint(QPainter& painter) const override;
+    // The picture is stretched to the rectangle's pixels.
+    QRect paintFootprint() const override { return filledPixels(geometry()); }
 
 private:
     QPixmap picture_;

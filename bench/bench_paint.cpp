@@ -1,0 +1,150 @@
+// The cost of one paint when a countdown changes: a row's countdown label of a 20-row board
+// takes its next text and the window is painted and sent to the window system, against the
+// bare clock's label doing the same (bench_bareclock --paints). A countdown shows the same
+// texts with every respawn of its item, so after one cycle of texts (measured apart, "first
+// time each text shows") the texts repeat. Also the pixels one such paint repaints, against
+// the countdown label's own area. Each side runs in a fresh process (this program with
+// --child).
+#include "board/MapLoader.h"
+#include "board/frmMain.h"
+#include "platform/Dialogs.h"
+#include "platform/Scheduler.h"
+#include "platform/Twips.h"
+#include "support/Args.h"
+#include "support/BenchFolder.h"
+#include "support/Child.h"
+#include "support/MapWriter.h"
+#include "support/PaintTiming.h"
+#include "support/Report.h"
+#include "support/Settle.h"
+#include "support/TempFolder.h"
+#include "timing/MatchTimer.h"
+#include "timing/RowClicks.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace
+{
+
+constexpr int Changes = 35 * 40;
+
+int runBoard(int argc, char* argv[], int changes)
+{
+    initResources();
+    QApplication app(argc, argv);
+    bench::useBenchFolder();
+    const QString map = QString::fromLocal8Bit(argv[argc - 1]);
+    // Timers never fire: only the changes made here are painted.
+    platform::Scheduler clock;
+    platform::ScriptedDialogs dialogs;
+    frmMain window(clock, dialogs);
+    window.show();
+    bench::settle();
+    window.loader().loadMapFile(map, QFileInfo(map).fileName());
+    window.matchTimer().StartStopGlobalTimer();
+    window.rowClicks().rowMouse(1, platform::MouseAction::Press, Qt::LeftButton);
+    window.rowClicks().rowMouse(1, platform::MouseAction::Release, Qt::LeftButton);
+    bench::settle();
+
+    platform::Label& countdown = *window.board().row(1).lblTimer;
+    const auto show = [&](int k) {
+        countdown.setText(QString::fromLatin1(bench::countdownText(k)));
+    };
+    const bench::PaintCost cold = bench::timePaints(window, bench::countdownLength(), show);
+    const bench::PaintCost warm = bench::timePaints(window, changes, show);
+    const QRect own = platform::twipsToPixelRect(countdown.geometry()).toAlignedRect();
+    std::printf("handler_cpu_us=%.3f\ncold_handler_cpu_us=%.3f\n", warm.handlerUs, cold.handlerUs);
+    std::printf("cold_cpu_us=%.3f\npaint_cpu_us=%.3f\npaint_wall_us=%.3f\npaint_pixels=%.1f\n"
+                "paints=%d\nchanges=%d\nlabel_pixels=%d\nrows=%d\n",
+                cold.cpuUs, warm.cpuUs, warm.wallUs, warm.pixels, warm.paints, changes,
+                own.width() * own.height(), window.vars().ItemCount);
+    return 0;
+}
+
+int launch()
+{
+    bench::TempFolder folder;
+    const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
+                                 {"TAVIK_BENCH_FOLDER", folder.path()}};
+    const std::string map = folder.file("board20.txt");
+    bench::writeFile(map, bench::boardMap(20, 5, {5, 10, 15, 20, 25, 30, 35}));
+    const std::string self = bench::executablePath();
+    const std::string bare = bench::executableFolder() + "/bench_bareclock";
+    // The first run writes the settings file; then five paired runs, medians kept.
+    bench::runChild(self, {"--child", map}, env);
+    std::vector<double> tavikUs, bareUs, tavikColdUs, pixels, tavikHandlerUs, bareHandlerUs,
+        tavikColdHandlerUs;
+    double labelPixels = 0;
+    bool ok = true;
+    for (int i = 0; i < 5 && ok; ++i) {
+        const auto t = bench::runChild(self, {"--child", map}, env);
+        const auto b = bench::runChild(bare, {"--paints", std::to_string(Changes)}, env);
+        ok = t.exitCode == 0 && b.exitCode == 0 && t.number("rows") == 20 &&
+             t.number("paints") == Changes && b.number("paints") == Changes;
+        if (!ok) {
+            std::fprintf(stderr,
+                         "a measured program failed, or a change was not painted "
+                         "once:\n%s\n%s\n",
+                         t.output.c_str(), b.output.c_str());
+            break;
+        }
+        tavikUs.push_back(t.number("paint_cpu_us"));
+        tavikColdUs.push_back(t.number("cold_cpu_us"));
+        bareUs.push_back(b.number("paint_cpu_us"));
+        tavikHandlerUs.push_back(t.number("handler_cpu_us"));
+        tavikColdHandlerUs.push_back(t.number("cold_handler_cpu_us"));
+        bareHandlerUs.push_back(b.number("handler_cpu_us"));
+        pixels.push_back(t.number("paint_pixels"));
+        labelPixels = t.number("label_pixels");
+        std::printf("run %d: row paint %.1f us CPU, %.1f us of it in the paint handler (%.1f us "
+                    "elapsed, %.0f pixels; first time each text shows %.1f us, handler %.1f us), "
+                    "bare clock paint %.1f us CPU, handler %.1f us (%.1f us elapsed, %.0f "
+                    "pixels)\n",
+                    i + 1, t.number("paint_cpu_us"), t.number("handler_cpu_us"),
+                    t.number("paint_wall_us"), t.number("paint_pixels"), t.number("cold_cpu_us"),
+                    t.number("cold_handler_cpu_us"), b.number("paint_cpu_us"),
+                    b.number("handler_cpu_us"), b.number("paint_wall_us"),
+                    b.number("paint_pixels"));
+    }
+    using bench::Goal;
+    const std::string on = ", " + bench::qtPlatform();
+    bool pass = bench::report({"one row paint, a countdown changing" + on, bench::median(tavikUs),
+                               "us", bench::median(bareUs), "one paint of the bare clock's label",
+                               Goal::RatioAtMost, 0.5, ok});
+    pass &= bench::report({"one row paint handler, a countdown changing" + on,
+                           bench::median(tavikHandlerUs), "us", bench::median(bareHandlerUs),
+                           "the bare clock label's paint handler", Goal::RatioAtMost, 0.5, ok});
+    bench::report({"one row paint handler, first time each text shows" + on,
+                   bench::median(tavikColdHandlerUs), "us", bench::median(bareHandlerUs),
+                   "the bare clock label's paint handler", Goal::None, 0, ok});
+    bench::report({"one row paint, first time each text shows" + on, bench::median(tavikColdUs),
+                   "us", bench::median(bareUs), "one paint of the bare clock's label", Goal::None,
+                   0, ok});
+    pass &=
+        bench::report({"pixels repainted per countdown change" + on, bench::median(pixels), "px",
+                       labelPixels, "the countdown label's own area", Goal::RatioAtMost, 1, ok});
+    return pass ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // --changes N: a longer run of the measured side alone, to profile it.
+    int changes = Changes;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--changes") == 0)
+            changes = std::max(1, std::atoi(argv[i + 1]));
+    if (bench::hasFlag(argc, argv, "--child"))
+        return runBoard(argc, argv, changes);
+    return launch();
+}
