@@ -1,11 +1,13 @@
 // The program's own standard dialogs (the ones the coach sees), driven while they are open.
 #include "platform/Dialogs.h"
+#include "platform/PlainToolTip.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace
@@ -28,7 +30,34 @@ class TestDialogs : public QObject
 private slots:
     void messageTextIsPlain_data();
     void messageTextIsPlain();
+    void toolTipShowsTheTextAsWritten_data();
+    void toolTipShowsTheTextAsWritten();
 };
+
+void TestDialogs::toolTipShowsTheTextAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    // A row's tooltip shows the item's name from the map file; Qt shows what looks like markup
+    // as rich text.
+    QTest::newRow("name with tags") << QStringLiteral("<b>Quad</b>");
+    QTest::newRow("name with an entity") << QStringLiteral("&lt;RA&gt;");
+    QTest::newRow("tags over two lines") << QStringLiteral("<i>Mega</i>\n  35  s");
+    QTest::newRow("plain name") << QStringLiteral("Rocket & Rail < 5");
+}
+
+void TestDialogs::toolTipShowsTheTextAsWritten()
+{
+    QFETCH(QString, text);
+    const QString tip = platform::plainToolTip(text);
+    // What QToolTip shows: rich text when the tip looks like it, the text itself otherwise.
+    if (!Qt::mightBeRichText(tip)) {
+        QCOMPARE(tip, text);
+        return;
+    }
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QCOMPARE(shown.toPlainText(), text);
+}
 
 void TestDialogs::messageTextIsPlain_data()
 {

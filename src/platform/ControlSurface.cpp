@@ -1,6 +1,7 @@
 #include "platform/ControlSurface.h"
 
 #include "platform/LaidOutText.h"
+#include "platform/PlainToolTip.h"
 #include "platform/ScaledPictures.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
@@ -128,7 +129,7 @@ void ControlSurface::file(Control& control)
         bands_.insert(bands_.begin(), std::size_t(firstBand_ - top), nullptr);
         firstBand_ = top;
     } else if (top >= firstBand_ + int(bands_.size())) {
-        bands_.resize(std::size_t(top - firstBand_ + 1), nullptr);
+        bands_.resize(std::size_t(top - firstBand_) + 1, nullptr);
     }
     Control*& head = bands_[std::size_t(top - firstBand_)];
     control.bandNext_ = head;
@@ -539,7 +540,7 @@ bool ControlSurface::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         const Control* c = controlAt(toTwips(help->pos()));
         if (c && !c->toolTip().isEmpty())
-            QToolTip::showText(help->globalPos(), c->toolTip(), this,
+            QToolTip::showText(help->globalPos(), plainToolTip(c->toolTip()), this,
                                twipsToPixelRect(c->geometry()).toAlignedRect());
         else
             QToolTip::hideText();
