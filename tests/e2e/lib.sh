@@ -107,9 +107,20 @@ e2e_start_display() {
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 
     local display
-    display=${E2E_DISPLAY:-$(e2e_free_display 99)} || e2e_fail "no free X display"
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
-    e2e_pids+=($!)
+    if [[ -n "${E2E_DISPLAY:-}" ]]; then
+        display=$E2E_DISPLAY
+        Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+        e2e_pids+=($!)
+    else
+        # Xvfb takes the first display it can lock and says which, so a run beside another
+        # (or beside any other X server starting at that moment) never shares its display.
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_DIR/display" \
+            >"$E2E_DIR/xvfb.log" 2>&1 &
+        e2e_pids+=($!)
+        e2e_wait 10 test -s "$E2E_DIR/display" ||
+            e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+        display=$(tr -d '[:space:]' <"$E2E_DIR/display")
+    fi
     export DISPLAY=":$display"
     e2e_wait 10 xdotool getdisplaygeometry >/dev/null 2>&1 ||
         e2e_fail "Xvfb did not start on $DISPLAY: $(cat "$E2E_DIR/xvfb.log")"

@@ -6,7 +6,7 @@
 #
 # usage: tests/e2e/run_e2e.sh BUILD_DIR    (the folder that holds the built Tavik)
 # E2E_SHOTS=DIR keeps the screenshots there (default BUILD_DIR/e2e-shots); E2E_WM=none runs
-# without a window manager; E2E_DISPLAY=N picks the X display (default :99 or the next free);
+# without a window manager; E2E_DISPLAY=N picks the X display (default: the first free one);
 # E2E_SCALE=F runs at QT_SCALE_FACTOR=F and checks the scaled places.
 set -euo pipefail
 E2E_NAME=run_e2e
