@@ -23,7 +23,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cp "$build/Tavik" "$work/"
 printf '[Form]\r\nPosX=1500\r\nPosY=1500\r\nOnTop=True\r\n[Options]\r\nListColor=True\r\nLastSeconds=5\r\nLastFlash=12\r\nActiveTimerBold=True\r\nIdleTimerBold=False\r\nActiveItemBold=True\r\nIdleItemBold=False\r\nCategoryBold=True\r\nMapName3D=True\r\nMatchTimerReverse=True\r\nShowItemsTimers=False\r\nMatchDuration=20:00\r\n[Colors]\r\nFormColor=0\r\nListColor1=1052688\r\nListColor2=2105376\r\nIdleTimerColor=8421504\r\nActiveTimerColor=65280\r\nIdleItemColor=12632256\r\nActiveItemColor=16777215\r\nLastSecondsTimerColor=255\r\nCategoryColor=33023\r\nMapNameColor=65535\r\nMatchTimerColor=16777215\r\nLastMinuteMatchTimerColor=255\r\n[Stats]\r\nLaunched=7\r\nTimedItems=5\r\n' >"$work/Tavik.ini"
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

@@ -92,8 +92,10 @@ e2e_start() {
     cp "$E2E_ROOT"/maps/*.txt "$E2E_PROGRAM/"
 }
 
-# Makes the test's temporary folder E2E_DIR, starts Xvfb (on :99, or the next free display
-# when another run holds it) and openbox when it is installed (E2E_WM=none runs without one).
+# Makes the test's temporary folder E2E_DIR, starts Xvfb (on the first free display, or on
+# E2E_DISPLAY) and openbox when it is installed (E2E_WM=none runs without one). Xvfb runs with
+# -noreset: otherwise the server resets when the check that it is up disconnects, and a window
+# manager connecting at that moment is refused.
 e2e_start_display() {
     local tool
     for tool in Xvfb xdotool xprop import convert python3; do
@@ -109,12 +111,12 @@ e2e_start_display() {
     local display
     if [[ -n "${E2E_DISPLAY:-}" ]]; then
         display=$E2E_DISPLAY
-        Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+        Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
         e2e_pids+=($!)
     else
         # Xvfb takes the first display it can lock and says which, so a run beside another
         # (or beside any other X server starting at that moment) never shares its display.
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_DIR/display" \
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$E2E_DIR/display" \
             >"$E2E_DIR/xvfb.log" 2>&1 &
         e2e_pids+=($!)
         e2e_wait 10 test -s "$E2E_DIR/display" ||

@@ -175,7 +175,7 @@ stop_tavik
 
 # --- 3. Wayland alone, driven by a pointer: weston nested in an Xvfb.
 display=$(e2e_free_display 99) || e2e_fail "no free X display"
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
 e2e_pids+=($!)
 e2e_wait 10 env DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 ||
     e2e_fail "Xvfb did not start on :$display"
