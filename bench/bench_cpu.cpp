@@ -6,9 +6,10 @@
 //   paint costs must not grow with the board;
 // - idle (a map loaded, nothing counting) against an empty frameless window, CPU time and
 //   wakeups per minute.
-// Without --child it launches every measured program at once (each figure is a process's own
-// CPU time) and waits for them, in rounds (--rounds N, 3 by default), and takes the medians;
-// --seconds N sets the measured time of a round (60 by default).
+// Without --child it launches every busy program at once (each figure is a process's own CPU
+// time) and waits for them, in rounds (--rounds N, 3 by default), then the two idle ones
+// together, and takes the medians; --seconds N sets the measured time of a round (60 by
+// default).
 #include "board/MapLoader.h"
 #include "board/frmMain.h"
 #include "platform/Dialogs.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,33 +165,43 @@ int launch(int seconds, int rounds)
         {"empty window, idle", "", 0, 0, {}}};
     Board& clock = boards[5];
     Board& empty = boards[6];
-    std::vector<bench::ChildJob> jobs;
-    for (const Board& b : boards) {
+    const auto jobFor = [&](const Board& b) -> bench::ChildJob {
         if (&b == &clock)
-            jobs.push_back({bin + "/bench_bareclock", {"--seconds", secondsText}, env});
-        else if (&b == &empty)
-            jobs.push_back({bin + "/bench_barewindow", {"--idle", secondsText}, env});
-        else
-            jobs.push_back({self,
-                            {"--child", "--seconds", secondsText, "--counting",
-                             std::to_string(b.counting), b.map},
-                            env});
-    }
-    std::printf("%d rounds of %d s, in each every program at once, platform %s\n", rounds, seconds,
-                bench::qtPlatform().c_str());
-    std::fflush(stdout);
+            return {bin + "/bench_bareclock", {"--seconds", secondsText}, env};
+        if (&b == &empty)
+            return {bin + "/bench_barewindow", {"--idle", secondsText}, env};
+        return {
+            self,
+            {"--child", "--seconds", secondsText, "--counting", std::to_string(b.counting), b.map},
+            env};
+    };
     // The machine's other work slows every program of a round alike: ratios are taken
-    // between the medians of programs that ran side by side.
-    for (int round = 0; round < rounds; ++round) {
+    // between the medians of programs that ran side by side. The idle ones run on their own
+    // afterwards, as busy neighbours would make a few wakeups cost what they do not cost.
+    std::vector<Board*> busy, idleOnes{&boards[4], &empty};
+    for (Board& b : boards)
+        if (std::find(idleOnes.begin(), idleOnes.end(), &b) == idleOnes.end())
+            busy.push_back(&b);
+    const auto runRound = [&](const std::vector<Board*>& which, const char* name) {
+        std::vector<bench::ChildJob> jobs;
+        for (const Board* b : which)
+            jobs.push_back(jobFor(*b));
         const auto results = bench::runChildren(jobs);
-        for (std::size_t i = 0; i < boards.size(); ++i)
-            boards[i].results.push_back(results[i]);
-        std::printf("round %d:", round + 1);
-        for (std::size_t i = 0; i < boards.size(); ++i)
-            std::printf("%s %s %.1f ms", i ? "," : "", boards[i].name.c_str(),
+        std::printf("%s:", name);
+        for (std::size_t i = 0; i < which.size(); ++i) {
+            which[i]->results.push_back(results[i]);
+            std::printf("%s %s %.1f ms", i ? "," : "", which[i]->name.c_str(),
                         results[i].number("cpu_ms"));
+        }
         std::printf("\n");
-    }
+        std::fflush(stdout);
+    };
+    std::printf("%d rounds of %d s, in each every busy program at once, then the idle ones "
+                "together, platform %s\n",
+                rounds, seconds, bench::qtPlatform().c_str());
+    for (int round = 0; round < rounds; ++round)
+        runRound(busy, ("round " + std::to_string(round + 1)).c_str());
+    runRound(idleOnes, "idle");
 
     bool ran = true;
     for (const Board& b : boards) {

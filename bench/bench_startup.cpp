@@ -70,7 +70,7 @@ void runOnce(const std::string& program, const std::vector<std::string>& args,
 
 int launch(int argc, char* argv[])
 {
-    int count = 7;
+    int count = 11;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--runs")
             count = std::max(1, std::atoi(argv[i + 1]));
