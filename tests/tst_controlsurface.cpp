@@ -1,6 +1,7 @@
 #include "board/MapLoader.h"
 #include "platform/ControlSurface.h"
 #include "platform/Twips.h"
+#include "platform/WindowColor.h"
 #include "support/TestFixture.h"
 #include "timing/MatchTimer.h"
 
@@ -15,6 +16,7 @@
 
 using platform::Control;
 using platform::ControlSurface;
+using platform::Label;
 
 namespace
 {
@@ -178,6 +180,8 @@ private slots:
     void controlsFoundAreThoseOfAWalk();
     void changeRepaintsItsOwnPixels_data();
     void changeRepaintsItsOwnPixels();
+    void textBeyondItsLabelIsCutAfterEveryChange_data();
+    void textBeyondItsLabelIsCutAfterEveryChange();
     void paintsOneAfterTheOtherShowTheWholeWindow_data();
     void paintsOneAfterTheOtherShowTheWholeWindow();
     void windowTallerThanTheScreenPaintsItsShownPart();
@@ -297,22 +301,29 @@ void TestControlSurface::controlsFoundAreThoseOfAWalk()
 void TestControlSurface::changeRepaintsItsOwnPixels_data()
 {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("tall");
     QTest::addColumn<int>("expectedControls"); // -1: those a walk finds
     // A countdown paints its own pixels over its row's background, nothing of its neighbours.
-    QTest::newRow("a countdown's text") << "countdown text" << 2;
-    QTest::newRow("a countdown's colour") << "countdown colour" << 2;
-    QTest::newRow("a flash hides the countdown") << "countdown hidden" << 1;
-    QTest::newRow("the match clock") << "clock" << 1;
-    QTest::newRow("a category line's colour") << "line colour" << -1;
-    QTest::newRow("a hidden label's text") << "hidden text" << 0;
+    QTest::newRow("a countdown's text") << "countdown text" << false << 2;
+    QTest::newRow("a countdown's text, tall window") << "countdown text" << true << 2;
+    QTest::newRow("a countdown's colour") << "countdown colour" << false << 2;
+    QTest::newRow("a flash hides the countdown") << "countdown hidden" << false << 1;
+    QTest::newRow("a flash hides the countdown, tall window") << "countdown hidden" << true << 1;
+    QTest::newRow("the match clock") << "clock" << false << 1;
+    // The clock's margin meets the match status, which shows no text while the match goes.
+    QTest::newRow("the match clock, tall window") << "clock" << true << -1;
+    QTest::newRow("a category line's colour") << "line colour" << false << -1;
+    QTest::newRow("a hidden label's text") << "hidden text" << false << 0;
 }
 
 void TestControlSurface::changeRepaintsItsOwnPixels()
 {
     QFETCH(QString, change);
+    QFETCH(bool, tall);
     QFETCH(int, expectedControls);
     MainWindowFixture f;
-    f.loadMap(boardMap(8));
+    f.loadMap(boardMap(tall ? 80 : 8));
+    QCOMPARE(f.window().height() > Label::MarginFromHeight, tall);
     f.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
     QCoreApplication::processEvents();
@@ -343,7 +354,12 @@ void TestControlSurface::changeRepaintsItsOwnPixels()
         QCOMPARE(recorder.paints, 0);
         return;
     }
-    QCOMPARE(recorder.painted, QRegion(changed->paintFootprint()));
+    // Its own pixels and, for a text on a tall window, the pixel around them.
+    QCOMPARE(recorder.painted, QRegion(changed->repaintArea()));
+    if (change != "line colour") {
+        const QRect own = Control::filledPixels(changed->geometry());
+        QCOMPARE(changed->repaintArea(), tall ? own.adjusted(-1, -1, 1, 1) : own);
+    }
     const std::vector<Control*> painted = f.window().controlsToPaint(recorder.painted);
     const auto controls = f.window().controls();
     QCOMPARE(painted, walkToPaint({controls.begin(), controls.end()}, recorder.painted));
@@ -351,6 +367,50 @@ void TestControlSurface::changeRepaintsItsOwnPixels()
         QCOMPARE(int(painted.size()), expectedControls);
     if (change.startsWith("countdown"))
         QCOMPARE(painted.front(), row.lblFond.get());
+}
+
+void TestControlSurface::textBeyondItsLabelIsCutAfterEveryChange_data()
+{
+    QTest::addColumn<int>("behind");
+    QTest::addColumn<bool>("tall");
+    // A label that changes on a tall window is painted with the pixel around it; its text is
+    // cut at its own edge however it is drawn, and what lies around it is painted again as it
+    // was.
+    QTest::newRow("over the surface's background") << 0 << false;
+    QTest::newRow("over the surface's background, tall window") << 0 << true;
+    QTest::newRow("over an opaque label, tall window") << 1 << true;
+    QTest::newRow("over a label with a text, tall window") << 2 << true;
+}
+
+void TestControlSurface::textBeyondItsLabelIsCutAfterEveryChange()
+{
+    QFETCH(int, behind);
+    QFETCH(bool, tall);
+    ControlSurface window;
+    window.setFixedSize(200, tall ? Label::MarginFromHeight + 100 : 60);
+    window.setBackColor(platform::rgbColor(10, 20, 30));
+    platform::Label back(window);
+    back.setGeometry(0, 0, 3000, 900);
+    back.setVisible(behind > 0);
+    back.setOpaque(true);
+    back.setBackColor(platform::rgbColor(60, 60, 90));
+    back.setForeColor(platform::rgbColor(250, 250, 250));
+    if (behind == 2)
+        back.setText(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+    platform::Label label(window);
+    label.setGeometry(607, 203, 700, 190);
+    label.setAlignment(Qt::AlignRight);
+    label.setFontSize(12);
+    label.setBold(true);
+    label.setForeColor(platform::rgbColor(255, 220, 0));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const char* text : {"00:25", "jjjjjjjjjjjjjjjjjj", "Wfff", "00:1", "fjWfj", "::"}) {
+        label.setText(QString::fromLatin1(text));
+        QCoreApplication::processEvents();
+        const QRect shown = shownPart(window);
+        QCOMPARE(shownImage(window).copy(shown), wholeImage(window).copy(shown));
+    }
 }
 
 void TestControlSurface::paintsOneAfterTheOtherShowTheWholeWindow_data()

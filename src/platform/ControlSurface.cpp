@@ -396,12 +396,16 @@ void ControlSurface::paintArea(QPainter& painter, const QRect& area, bool clippe
                 break;
             }
     }
+    paintingFilled_ = first == 0;
     if (first == 0)
         painter.fillRect(area, toQColor(backColor_));
     else
         --first;
     paintingBounds_ = area;
+    paintingFirst_ = first;
+    paintingClipped_ = clipped;
     for (std::size_t i = first; i < toPaint_.size(); ++i) {
+        paintingIndex_ = i;
         if (!clipped) {
             toPaint_[i]->paint(painter);
             continue;
@@ -410,6 +414,60 @@ void ControlSurface::paintArea(QPainter& painter, const QRect& area, bool clippe
         painter.save();
         toPaint_[i]->paint(painter);
         painter.restore();
+    }
+}
+
+namespace
+{
+// The parts of an area outside the pixels, as up to four rectangles.
+int around(const QRect& area, const QRect& pixels, QRect* parts)
+{
+    int n = 0;
+    const auto add = [&](const QRect& r) {
+        if (!r.isEmpty())
+            parts[n++] = r;
+    };
+    add(QRect(QPoint(area.left(), area.top()), QPoint(area.right(), pixels.top() - 1)));
+    add(QRect(QPoint(area.left(), pixels.bottom() + 1), QPoint(area.right(), area.bottom())));
+    const int top = std::max(area.top(), pixels.top());
+    const int bottom = std::min(area.bottom(), pixels.bottom());
+    add(QRect(QPoint(area.left(), top), QPoint(pixels.left() - 1, bottom)));
+    add(QRect(QPoint(pixels.right() + 1, top), QPoint(area.right(), bottom)));
+    return n;
+}
+} // namespace
+
+bool ControlSurface::canPaintAgainAround(const QPainter& painter, const Control& control,
+                                         const QRect& pixels) const
+{
+    if (&painter != painting_ || paintingIndex_ >= toPaint_.size() ||
+        toPaint_[paintingIndex_] != &control ||
+        !pixels.adjusted(-1, -1, 1, 1).contains(paintingBounds_))
+        return false;
+    QRect parts[4];
+    const int n = around(paintingBounds_, pixels, parts);
+    for (std::size_t j = paintingFirst_; j < paintingIndex_; ++j) {
+        const Control* behind = toPaint_[j];
+        if (behind->paintsFillOnly())
+            continue;
+        const QRect footprint = behind->paintFootprint();
+        for (int k = 0; k < n; ++k)
+            if (!(footprint & parts[k]).isEmpty())
+                return false;
+    }
+    return true;
+}
+
+void ControlSurface::paintAgainAround(QPainter& painter, const QRect& pixels)
+{
+    // Fills only, each within its part: no clip is needed.
+    QRect parts[4];
+    const int n = around(paintingBounds_, pixels, parts);
+    for (int k = 0; k < n; ++k) {
+        if (paintingFilled_)
+            painter.fillRect(parts[k], toQColor(backColor_));
+        for (std::size_t j = paintingFirst_; j < paintingIndex_; ++j)
+            toPaint_[j]->paintFill(painter, parts[k]);
     }
 }
 

@@ -103,6 +103,14 @@ public:
     {
         return &painter == painting_ && pixels.contains(paintingBounds_);
     }
+    // For the control being painted, whose paint belongs inside the pixels: whether the
+    // painter paints no more than a pixel around them and what lies behind the control there
+    // is plain fills, so that paintAgainAround() can put back what the control painted beyond
+    // its pixels.
+    bool canPaintAgainAround(const QPainter& painter, const Control& control,
+                             const QRect& pixels) const;
+    // Paints again, around the pixels, what lies behind the control being painted.
+    void paintAgainAround(QPainter& painter, const QRect& pixels);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -191,6 +199,12 @@ private:
     const QPainter* painting_ = nullptr;
     int paintingContext_ = -1;
     QRect paintingBounds_;
+    // Where in toPaint_ the running paint started, which control it paints, whether it filled
+    // the background and clips to its area.
+    std::size_t paintingFirst_ = 0;
+    std::size_t paintingIndex_ = 0;
+    bool paintingFilled_ = false;
+    bool paintingClipped_ = false;
     // The text context of this surface's own painters, until its font or screen changes.
     int ownContext_ = -1;
     mutable QRect shown_;

@@ -90,7 +90,7 @@ void Control::setVisible(bool visible)
         return;
     visible_ = visible;
     if (attached_ && !surface_.inBulkChange())
-        surface_.repaintPixels(paintFootprint());
+        surface_.repaintPixels(repaintArea());
 }
 
 void Control::setMouseHandler(MouseHandler handler)
@@ -123,7 +123,7 @@ int Control::zIndex() const
 void Control::repaint() const
 {
     if (visible_ && attached_ && !surface_.inBulkChange())
-        surface_.repaintPixels(paintFootprint());
+        surface_.repaintPixels(repaintArea());
 }
 
 Label::Label(ControlSurface& surface) : Control(surface) {}
@@ -146,8 +146,12 @@ void Label::setText(const QString& text)
 {
     if (text_ == text)
         return;
+    // A text that comes or goes changes the area repainted: both are asked for.
+    const QRect before = repaintArea();
     text_ = text;
     dropLayout();
+    if (repaintArea() != before && isVisible())
+        surface().repaintPixels(before);
     repaint();
 }
 
@@ -266,6 +270,21 @@ const LaidOutText& Label::layoutFor(QPainter& painter) const
     return *layout_;
 }
 
+QRect Label::repaintArea() const
+{
+    const QRect pixels = filledPixels(geometry());
+    if (text_.isEmpty() || surface().height() <= MarginFromHeight)
+        return pixels;
+    return pixels.adjusted(-1, -1, 1, 1);
+}
+
+void Label::paintFill(QPainter& painter, const QRect& within) const
+{
+    // The very pixels paint() fills, in the same opaque colour.
+    if (opaque_)
+        painter.fillRect(filledPixels(geometry()) & within, toQColor(backColor_));
+}
+
 void Label::paint(QPainter& painter) const
 {
     const QRectF area = twipsToPixelRect(geometry());
@@ -274,10 +293,20 @@ void Label::paint(QPainter& painter) const
     if (text_.isEmpty())
         return;
     painter.setPen(toQColor(foreColor_));
+    const LaidOutText& laidOut = layoutFor(painter);
     // The text is clipped to the label, which is no clip at all where the painter paints only
-    // inside the label (the label itself changed).
-    layoutFor(painter).draw(painter, area, alignment(),
-                            !surface().paintsOnlyInside(painter, filledPixels(geometry())));
+    // inside the label; where it paints the label and the pixel around it (the label itself
+    // changed), the text is drawn unclipped and what lies behind the label is painted again
+    // around it.
+    const QRect pixels = filledPixels(geometry());
+    if (surface().paintsOnlyInside(painter, pixels)) {
+        laidOut.draw(painter, area, alignment(), false);
+    } else if (surface().canPaintAgainAround(painter, *this, pixels)) {
+        laidOut.draw(painter, area, alignment(), false);
+        surface().paintAgainAround(painter, pixels);
+    } else {
+        laidOut.draw(painter, area, alignment(), true);
+    }
 }
 
 void Image::setPicture(const QPixmap& picture)

@@ -80,11 +80,22 @@ public:
     // Pixels the control covers with an opaque colour when it paints on an unscaled device;
     // what lies behind them there is not seen.
     virtual QRect opaquePixels() const { return {}; }
+    // Whether all the control paints is a fill of its footprint in one opaque colour, or
+    // nothing; then paintFill() paints the part of it within some pixels.
+    virtual bool paintsFillOnly() const { return false; }
+    virtual void paintFill(QPainter& painter, const QRect& within) const
+    {
+        Q_UNUSED(painter)
+        Q_UNUSED(within)
+    }
     // The pixels that cover an area in twips.
     static QRect pixelFootprint(const QRect& twips);
     // The pixels a rectangle (twips) fills or clips to when it is drawn at twips / 15 pixels
     // on an unscaled device: its edges rounded to the nearest pixel edge.
     static QRect filledPixels(const QRect& twips);
+
+    // The pixels asked to be painted again when the control changes: its footprint, or more.
+    virtual QRect repaintArea() const { return paintFootprint(); }
 
 protected:
     ControlSurface& surface() const { return surface_; }
@@ -154,10 +165,19 @@ public:
     // A label fills its rectangle and clips its text to it.
     QRect paintFootprint() const override { return filledPixels(geometry()); }
     QRect opaquePixels() const override { return opaque_ ? filledPixels(geometry()) : QRect(); }
+    bool paintsFillOnly() const override { return text_.isEmpty(); }
+    void paintFill(QPainter& painter, const QRect& within) const override;
 
     // Whether the label holds the layout of its text, taken at its last paint; a change of
     // anything the layout depends on lets it go, so the next paint takes a new one.
     bool holdsLayout() const { return bool(layout_); }
+
+    // On a tall window a label with a text is painted again with a pixel around it, so that
+    // its glyphs never reach the edge of what is painted: a glyph that does makes the painter
+    // prepare its clip for every line of the window (a tall board has 32767), which costs more
+    // than painting the pixel around the label again.
+    QRect repaintArea() const override;
+    static constexpr int MarginFromHeight = 1024; // pixels
 
 protected:
     void resized(const QSize& oldSize) override;
