@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -83,7 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (removedBytes(bytes, readAll(folder.settings)).contains('\n'))
             std::abort();
     }
-    if (!saveThenReadBack(folder.settings).isEmpty())
+    const QByteArray roundTrip = saveThenReadBack(folder.settings);
+    if (!roundTrip.isEmpty()) {
+        std::fprintf(stderr, "save then read back: %s\n", roundTrip.constData());
         std::abort();
+    }
     return 0;
 }

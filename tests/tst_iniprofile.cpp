@@ -306,6 +306,11 @@ void TestIniProfile::writeKey_data()
         << true << QByteArray("[Form]\r\nPosX=0") << "Form"
         << "PosY"
         << "0" << QByteArray("[Form]\r\nPosX=0\r\nPosY=0\r\n");
+    // A second CR LF after it would leave the CR in PosX's value, which would then read "0\r".
+    QTest::newRow("final line cut after its CR gets only the LF")
+        << true << QByteArray("[Form]\r\nPosX=0\r") << "Form"
+        << "PosY"
+        << "0" << QByteArray("[Form]\r\nPosX=0\r\nPosY=0\r\n");
     QTest::newRow("LF file keeps LF") << true << QByteArray("[Form]\nPosX=0\n") << "Stats"
                                       << "Launched"
                                       << "1" << QByteArray("[Form]\nPosX=0\n[Stats]\nLaunched=1\n");

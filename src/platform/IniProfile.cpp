@@ -386,8 +386,10 @@ bool ProfileFile::setValue(const QString& section, const QString& key, const QSt
     } else {
         const QByteArray eol = lineEndOf(data_);
         QByteArray added;
+        // A last line without its LF is ended first. One that stops at a lone CR only needs
+        // the LF: a whole line end after it would make that CR part of its value.
         if (insertAt == data_.size() && data_.size() > bomLength(data_) && !data_.endsWith('\n'))
-            added += eol;
+            added += data_.endsWith('\r') ? QByteArrayLiteral("\n") : eol;
         if (!sectionSeen)
             added += '[' + wantedSection.toLatin1() + ']' + eol;
         added += wantedKey.toLatin1() + '=' + bytes + eol;

@@ -24,7 +24,8 @@ inline QByteArray saveThenReadBack(const QString& settingsPath)
     Vars saved;
     platform::ScriptedDialogs firstRead;
     ReadIniFile(saved, firstRead, nullptr);
-    if (!WriteIniFile(saved, QPoint(15, -15)).fileWritten)
+    const IniWriteReport report = WriteIniFile(saved, QPoint(15, -15));
+    if (!report.fileWritten)
         return "the save failed";
 
     Vars back;
@@ -33,8 +34,10 @@ inline QByteArray saveThenReadBack(const QString& settingsPath)
     if (!secondRead.asked.empty())
         return "a message on reading what was just saved: " +
                secondRead.asked.front().text.toUtf8();
+        // A key the save refused (a text with a line end in it) is reported to the coach, and the
+        // file keeps the text it had; only what was written must read back.
 #define TAVIK_SAME(field)                                                                          \
-    if (!(back.field == saved.field))                                                              \
+    if (!report.refusedKeys.contains(QLatin1String(#field)) && !(back.field == saved.field))       \
         return #field " does not read back as saved";
     TAVIK_SAME(ListColor)
     TAVIK_SAME(LastSeconds)
