@@ -13,7 +13,7 @@ E2E_NAME=match_log
 source "$(dirname "$0")/lib.sh"
 
 e2e_start "${1:-}"
-printf '%s\r\n' '#Log check' ':Quick' 'ICO_RA Fast : 3' 'ICO_YA Slow : 30' >"$E2E_PROGRAM/e2e-log.txt"
+printf '%s\r\n' '#Log check' ':Quick' 'ICO_RA Fast : 5' 'ICO_YA Slow : 30' >"$E2E_PROGRAM/e2e-log.txt"
 
 screen_rect() {
     e2e_geometry
@@ -35,6 +35,13 @@ click_row() {
     xdotool mousemove 5 5
 }
 
+# Sleeps until the match clock is half-way between two ticks (counted from MATCH_T, when the
+# start was pressed): a pause that met a tick would change the clock's look and its reading in
+# one change of the screen, which the check could not tell apart.
+sleep_to_mid_tick() {
+    python3 -c 'import sys, time; time.sleep((0.45 - (time.time() - float(sys.argv[1])) % 1.0) % 1.0)' "$MATCH_T"
+}
+
 play() {
     e2e_launch
     e2e_wait 10 e2e_size_is 137 47 || e2e_fail "the window is ${WIN_W}x${WIN_H}, not 137x47"
@@ -45,6 +52,7 @@ play() {
     e2e_pids+=($watch)
     sleep 0.3
     MATCH_AT=$(date +%s)
+    MATCH_T=$(date +%s.%N)
     press_clock
     sleep 0.3
     click_row "$fast" 1
@@ -56,10 +64,11 @@ play() {
     sleep 0.6
     click_row "$slow" 3
     sleep 0.3
+    sleep_to_mid_tick
     press_clock
     sleep 1
     press_clock
-    # The 8-second match ends 6 s after the resume.
+    # The 8-second match ends less than 6 s after the resume.
     sleep 6.5
     e2e_shot "ended-$1"
     e2e_expect_colour "the match ended: \"Match Ended\" in the status" 8 "${STATUS[@]}" "$(e2e_colour MatchTimerColor)"
