@@ -177,7 +177,8 @@ int launch(int seconds, int rounds)
     };
     // The machine's other work slows every program of a round alike: ratios are taken
     // between the medians of programs that ran side by side. The idle ones run on their own
-    // afterwards, as busy neighbours would make a few wakeups cost what they do not cost.
+    // afterwards, as busy neighbours would make a few wakeups cost what they do not cost, as
+    // many copies of each at once as there are rounds.
     std::vector<Board*> busy, idleOnes{&boards[4], &empty};
     for (Board& b : boards)
         if (std::find(idleOnes.begin(), idleOnes.end(), &b) == idleOnes.end())
@@ -201,7 +202,10 @@ int launch(int seconds, int rounds)
                 rounds, seconds, bench::qtPlatform().c_str());
     for (int round = 0; round < rounds; ++round)
         runRound(busy, ("round " + std::to_string(round + 1)).c_str());
-    runRound(idleOnes, "idle");
+    std::vector<Board*> idleCopies;
+    for (int copy = 0; copy < rounds; ++copy)
+        idleCopies.insert(idleCopies.end(), idleOnes.begin(), idleOnes.end());
+    runRound(idleCopies, "idle");
 
     bool ran = true;
     for (const Board& b : boards) {
