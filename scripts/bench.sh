@@ -2,8 +2,9 @@
 # Builds the benchmarks (Release, in build-bench) and runs them all, then prints one table:
 # every figure with the baseline measured in the same run, the ratio and PASS/FAIL against
 # its target. The window benchmarks run offscreen and, when xvfb-run is installed, on a real
-# X server (Xvfb). The timer and CPU runs take 60 s each (about ten minutes in all); --quick
-# makes them 10 s. Each program's own output is kept in build-bench/bench-logs/.
+# X server (Xvfb). The timer runs take 60 s each and the CPU runs three rounds of 60 s on each
+# platform (about fifteen minutes in all); --quick makes them 10 s. Each program's own output
+# is kept in build-bench/bench-logs/.
 # Exits 1 when a target is missed or a benchmark could not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -444,11 +444,13 @@ bool ControlSurface::canPaintAgainAround(const QPainter& painter, const Control&
         toPaint_[paintingIndex_] != &control ||
         !pixels.adjusted(-1, -1, 1, 1).contains(paintingBounds_))
         return false;
+    // What lies behind is painted again clipped to the parts around the pixels; a glyph that
+    // met such a clip would cost what is saved.
     QRect parts[4];
     const int n = around(paintingBounds_, pixels, parts);
     for (std::size_t j = paintingFirst_; j < paintingIndex_; ++j) {
         const Control* behind = toPaint_[j];
-        if (behind->paintsFillOnly())
+        if (!behind->paintsText())
             continue;
         const QRect footprint = behind->paintFootprint();
         for (int k = 0; k < n; ++k)
@@ -460,14 +462,34 @@ bool ControlSurface::canPaintAgainAround(const QPainter& painter, const Control&
 
 void ControlSurface::paintAgainAround(QPainter& painter, const QRect& pixels)
 {
-    // Fills only, each within its part: no clip is needed.
     QRect parts[4];
     const int n = around(paintingBounds_, pixels, parts);
     for (int k = 0; k < n; ++k) {
+        const QRect& part = parts[k];
+        // Plain fills are painted within the part; anything else (an icon) clipped to it.
+        bool fillsOnly = true;
+        for (std::size_t j = paintingFirst_; j < paintingIndex_ && fillsOnly; ++j)
+            fillsOnly =
+                toPaint_[j]->paintsFillOnly() || (toPaint_[j]->paintFootprint() & part).isEmpty();
+        if (!fillsOnly)
+            painter.setClipRect(part);
         if (paintingFilled_)
-            painter.fillRect(parts[k], toQColor(backColor_));
-        for (std::size_t j = paintingFirst_; j < paintingIndex_; ++j)
-            toPaint_[j]->paintFill(painter, parts[k]);
+            painter.fillRect(part, toQColor(backColor_));
+        for (std::size_t j = paintingFirst_; j < paintingIndex_; ++j) {
+            const Control* behind = toPaint_[j];
+            if ((behind->paintFootprint() & part).isEmpty())
+                continue;
+            if (behind->paintsFillOnly())
+                behind->paintFill(painter, part);
+            else
+                behind->paint(painter);
+        }
+        if (!fillsOnly) {
+            if (paintingClipped_)
+                painter.setClipRect(paintingBounds_);
+            else
+                painter.setClipping(false);
+        }
     }
 }
 

@@ -105,7 +105,7 @@ public:
     }
     // For the control being painted, whose paint belongs inside the pixels: whether the
     // painter paints no more than a pixel around them and what lies behind the control there
-    // is plain fills, so that paintAgainAround() can put back what the control painted beyond
+    // draws no text, so that paintAgainAround() can put back what the control painted beyond
     // its pixels.
     bool canPaintAgainAround(const QPainter& painter, const Control& control,
                              const QRect& pixels) const;

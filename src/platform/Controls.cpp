@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
+#include <typeinfo>
 #include <vector>
 
 namespace platform
@@ -268,6 +269,16 @@ const LaidOutText& Label::layoutFor(QPainter& painter) const
             painter, context, text_, TextStyle{fontName_, bold_, underline_, fontSize_}, fontName(),
             wordWrap_, alignment() & Qt::AlignJustify, twipsToPixelRect(geometry()).size());
     return *layout_;
+}
+
+bool Label::paintsFillOnly() const
+{
+    return text_.isEmpty() && typeid(*this) == typeid(Label);
+}
+
+bool Label::paintsText() const
+{
+    return !text_.isEmpty() || typeid(*this) != typeid(Label);
 }
 
 QRect Label::repaintArea() const

@@ -83,6 +83,8 @@ public:
     // Whether all the control paints is a fill of its footprint in one opaque colour, or
     // nothing; then paintFill() paints the part of it within some pixels.
     virtual bool paintsFillOnly() const { return false; }
+    // Whether the control draws glyphs.
+    virtual bool paintsText() const { return false; }
     virtual void paintFill(QPainter& painter, const QRect& within) const
     {
         Q_UNUSED(painter)
@@ -165,7 +167,9 @@ public:
     // A label fills its rectangle and clips its text to it.
     QRect paintFootprint() const override { return filledPixels(geometry()); }
     QRect opaquePixels() const override { return opaque_ ? filledPixels(geometry()) : QRect(); }
-    bool paintsFillOnly() const override { return text_.isEmpty(); }
+    // What a label itself paints; a kind of label that paints more is taken to paint text.
+    bool paintsFillOnly() const override;
+    bool paintsText() const override;
     void paintFill(QPainter& painter, const QRect& within) const override;
 
     // Whether the label holds the layout of its text, taken at its last paint; a change of
