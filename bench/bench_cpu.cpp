@@ -242,12 +242,14 @@ int launch(int seconds, int rounds)
                            boards[3].perSecond("cpu_ms", seconds), "ms",
                            small.perSecond("cpu_ms", seconds), "5-row board", Goal::RatioAtMost,
                            1.2, ran});
-    // Idle as before these measurements: about a millisecond and one wakeup a minute.
+    // Idle, the program wakes once a minute. What a single wakeup costs in CPU time swings
+    // with the machine's other work by a factor of ten, so the CPU time is shown and the
+    // wakeups are the target.
     const int minute = 60;
-    pass &= bench::report({"CPU per minute, idle with a map" + on,
-                           idle.perSecond("cpu_ms", seconds) * minute, "ms",
-                           empty.perSecond("cpu_ms", seconds) * minute, "empty frameless window",
-                           Goal::Below, 2.5, ran});
+    bench::report({"CPU per minute, idle with a map" + on,
+                   idle.perSecond("cpu_ms", seconds) * minute, "ms",
+                   empty.perSecond("cpu_ms", seconds) * minute, "empty frameless window",
+                   Goal::None, 0, ran});
     pass &= bench::report({"wakeups per minute, idle with a map" + on,
                            idle.perSecond("wakeups", seconds) * minute, "",
                            empty.perSecond("wakeups", seconds) * minute, "empty frameless window",
