@@ -16,9 +16,18 @@ file(RELATIVE_PATH TAVIK_DATA_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
 set_property(SOURCE src/platform/SettingsLocation.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              TAVIK_DATA_FROM_BINDIR="${TAVIK_DATA_FROM_BINDIR}")
 
+# The same for the sound module, which an installed copy keeps in a library folder of its own.
+set(TAVIK_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/${TAVIK_PACKAGE})
+file(RELATIVE_PATH TAVIK_MODULES_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${TAVIK_MODULE_DIR})
+set_property(SOURCE src/sounds/SoundModule.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             TAVIK_MODULES_FROM_BINDIR="${TAVIK_MODULES_FROM_BINDIR}")
+
 if(WIN32 OR APPLE)
     install(TARGETS tavik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
             BUNDLE DESTINATION .)
+    install(TARGETS tavik_sound LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}
+            RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 else()
     # Commands are named in small letters here; the build keeps its Tavik for the portable
     # folder, whose settings file is named after the executable.
@@ -30,6 +39,7 @@ else()
                 --remove-section=.comment --remove-section=.note
                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${TAVIK_PACKAGE}\")
         endif()")
+    install(TARGETS tavik_sound LIBRARY DESTINATION ${TAVIK_MODULE_DIR})
 endif()
 
 file(GLOB TAVIK_SAMPLE_MAPS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/maps/*.txt)

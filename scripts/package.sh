@@ -14,7 +14,10 @@ if command -v dpkg-buildflags >/dev/null; then
     LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
     export CXXFLAGS LDFLAGS
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+# Configured for /usr, where the package installs, so that the sound module goes to the
+# multiarch library folder (/usr/lib/x86_64-linux-gnu/tavik), as Debian keeps private modules.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$build" -j"${JOBS:-4}" --target tavik tavik_packaging_files >/dev/null
 rm -f "$build"/tavik_*.deb
 (cd "$build" && cpack -G DEB >cpack.log 2>&1) || {

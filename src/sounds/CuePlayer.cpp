@@ -1,6 +1,6 @@
 #include "sounds/CuePlayer.h"
 
-#include "sounds/SoundEffectPlayer.h"
+#include "sounds/SoundModule.h"
 
 namespace
 {
@@ -15,7 +15,14 @@ std::unique_ptr<CuePlayer> makeCuePlayer()
 {
     if (factoryOverride())
         return factoryOverride()();
-    return std::make_unique<SoundEffectPlayer>();
+    QString error;
+    std::unique_ptr<CuePlayer> player = loadSoundModulePlayer(soundModuleFolders(), &error);
+    static bool told = false;
+    if (!player && !told)
+        qWarning("Tavik: sounds: the sound player cannot be loaded (%s); the cues are off.",
+                 qPrintable(error));
+    told = told || !player;
+    return player;
 }
 
 void overrideCuePlayer(CuePlayerFactory factory)

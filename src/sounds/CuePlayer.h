@@ -25,7 +25,8 @@ public:
 
 using CuePlayerFactory = std::function<std::unique_ptr<CuePlayer>()>;
 
-// The player the program makes when the sounds are first turned on: Qt Multimedia's, or the
-// one a test has put in its place (an empty factory returns to Qt Multimedia's).
+// The player the program makes when the sounds are first turned on: Qt Multimedia's, from the
+// sound module, or the one a test has put in its place (an empty factory returns to Qt
+// Multimedia's). Null, said once on standard error, when the module cannot be loaded.
 std::unique_ptr<CuePlayer> makeCuePlayer();
 void overrideCuePlayer(CuePlayerFactory factory);

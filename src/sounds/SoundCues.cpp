@@ -44,6 +44,10 @@ void SoundCues::readSettings(const platform::ProfileFile& file)
     }
     if (!player_)
         player_ = makeCuePlayer();
+    if (!player_) {
+        report(problems);
+        return;
+    }
     if (!player_->hasOutput()) {
         if (!noOutputTold_)
             qWarning("Tavik: sounds: no audio device found; the cues are off.");

@@ -3,7 +3,6 @@
 #include "platform/IniProfile.h"
 #include "platform/TextConversions.h"
 
-#include <QAudio>
 #include <QDir>
 #include <cmath>
 
@@ -40,6 +39,10 @@ SoundSettings readSoundSettings(const platform::ProfileFile& file, const QString
 
 double volumeGain(int volume)
 {
-    return QAudio::convertVolume(float(qBound(0, volume, 100)) / 100.0F,
-                                 QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale);
+    // Qt Multimedia's logarithmic-to-linear volume conversion, QAudio::convertVolume, written
+    // out: the settings are read without loading Qt Multimedia.
+    const double logarithmic = qBound(0, volume, 100) / 100.0;
+    if (logarithmic > 0.99)
+        return 1.0;
+    return -std::log(1.0 - logarithmic) / std::log(100.0);
 }

@@ -128,7 +128,8 @@ e2e_expect_ini Stats timeditems 0
 
 # The coach moves the window by hand in the settings file; the next start must read it.
 ini=$(tr -d '\r' <"$E2E_INI" | sed 's/^PosX=.*/PosX=1500/; s/^PosY=.*/PosY=1500/')
-printf '%s\r\n' "$ini" >"$E2E_INI"
+# The cues on, so that the installed sound module is loaded.
+printf '%s\r\n' "$ini" '[Sounds]' 'Enabled=True' >"$E2E_INI"
 
 # --- Second start, the way the desktop's menu starts it, with a map file for %f.
 mapfile -t exec_line < <(sed -n 's/^Exec=//p' "$desktop" | tr ' ' '\n')
@@ -146,6 +147,10 @@ e2e_pass "the desktop entry's command '${command[*]}' loads the map at start (13
 [[ "$WIN_X,$WIN_Y" == 100,100 ]] || e2e_fail "the window is at $WIN_X,$WIN_Y, not at the stored 100,100"
 e2e_pass "the second start reads the user's settings again: the window is at 100,100"
 e2e_expect_ini Stats Launched 2
+module=$(grep -o '/[^ ]*/tavik-sound\.so' "/proc/$tavik_pid/maps" | head -n 1)
+[[ -n "$module" ]] && ! grep -q 'sound player cannot be loaded' "$E2E_LOG" ||
+    e2e_fail "with the cues on, the installed sound module was not loaded: $(cat "$E2E_LOG")"
+e2e_pass "with the cues on, the installed sound module is loaded: $module"
 e2e_shot 02-from-desktop-entry
 e2e_close
 e2e_wait_exit 15

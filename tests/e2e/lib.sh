@@ -88,7 +88,7 @@ e2e_start() {
     ((e2e_scale100 == 100)) || E2E_SHOTS="$E2E_SHOTS-scale$E2E_SCALE"
     rm -rf "$E2E_SHOTS"
     mkdir -p "$E2E_PROGRAM" "$E2E_SHOTS"
-    cp "$build/Tavik" "$E2E_PROGRAM/"
+    cp "$build/Tavik" "$build"/tavik-sound.* "$E2E_PROGRAM/"
     cp "$E2E_ROOT"/maps/*.txt "$E2E_PROGRAM/"
 }
 

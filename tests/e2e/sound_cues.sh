@@ -57,6 +57,8 @@ close_tavik() {
 }
 # The wall-clock time of a traced cue.
 traced() { awk -v n="$1" '$1 == "tavik-cue" && $2 == n { print $3; exit }' "$E2E_LOG"; }
+# Whether the running program has loaded a library whose file name holds the text.
+has_loaded() { grep -q -- "$1" "/proc/$tavik_pid/maps"; }
 # Whether two times lie the given seconds apart, within a tolerance.
 apart() { awk -v a="$1" -v b="$2" -v s="$3" -v t="$4" 'BEGIN { d = b - a - s; exit !(d <= t && d >= -t) }'; }
 
@@ -64,6 +66,9 @@ apart() { awk -v a="$1" -v b="$2" -v s="$3" -v t="$4" 'BEGIN { d = b - a - s; ex
 settings_with_sounds Enabled=True Volume=100
 export TAVIK_CUE_TRACE=1
 play_match
+has_loaded /tavik-sound. && has_loaded libQt6Multimedia ||
+    e2e_fail "[Sounds] on, yet the sound module and Qt Multimedia are not loaded"
+e2e_pass "[Sounds] on: the sound module and Qt Multimedia are loaded"
 rec="$E2E_DIR/on"
 e2e_record_start 15 "$rec"
 python3 "$E2E_HERE/screen_changes.py" 14.5 "$E2E_DIR/screen-on" \
@@ -100,6 +105,9 @@ close_tavik
 # --- [Sounds] off: the same match, nothing heard.
 settings_with_sounds Enabled=False Volume=100
 play_match
+! has_loaded /tavik-sound. && ! has_loaded libQt6Multimedia ||
+    e2e_fail "[Sounds] off, yet the sound module or Qt Multimedia was loaded"
+e2e_pass "[Sounds] off: neither the sound module nor Qt Multimedia is loaded"
 rec="$E2E_DIR/off"
 e2e_record_start 6.5 "$rec"
 start_match_and_row

@@ -1,4 +1,4 @@
-#include "sounds/SoundEffectPlayer.h"
+#include "soundplayer/SoundEffectPlayer.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
