@@ -3,7 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer on) and runs each for SECONDS (30 by default),
 # starting from the seed corpus in fuzz/corpus/NAME. Then replays every saved input under
 # fuzz/regressions/NAME/. Exits non-zero on the first crash, leak or sanitizer report; the input
-# that caused it is left in build-fuzz/artifacts/.
+# that caused it is left in build-fuzz/artifacts/. FUZZ_SEED fixes the fuzzer's random seed
+# (0, the default, takes a new one each run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,7 +48,7 @@ for target in fuzz_ini fuzz_maplines; do
     work="$build/corpus/$corpus"
     mkdir -p "$work"
     echo "== $target for ${seconds} s"
-    "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+    "$build/fuzz/$target" -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$target-" "$work" "fuzz/corpus/$corpus" \
         >"$build/$target.log" 2>&1 || {
         tail -n 60 "$build/$target.log"

@@ -60,6 +60,8 @@ deb=$(JOBS=$jobs scripts/package.sh build-package | tail -n 1)
 tests/e2e/installed.sh "$deb"
 
 if [[ -x scripts/fuzz.sh ]]; then
-    scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+    # A fixed seed: the short run of the test command tries the same inputs every time, so
+    # its verdict is the code's, not the luck of one run; longer runs by hand take new seeds.
+    FUZZ_SEED=${FUZZ_SEED:-1} scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 fi
 echo "All tests passed."
