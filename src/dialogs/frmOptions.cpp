@@ -103,7 +103,6 @@ public:
     {
         Label::paint(painter);
         const QRectF area = platform::twipsToPixelRect(geometry());
-        painter.setClipping(false);
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(area.adjusted(0.5, 0.5, -0.5, -0.5));

@@ -25,11 +25,6 @@ QPoint toTwips(const QPointF& px)
     return QPoint(pixelsToTwips(px.x()), pixelsToTwips(px.y()));
 }
 
-int floorDiv(int a, int b)
-{
-    return a / b - (a % b != 0 && (a < 0) != (b < 0));
-}
-
 // Bands further out than this (about 4 million pixels) are not made: a control placed there
 // is kept with the tall ones.
 constexpr int FarthestBand = 1 << 17;
@@ -162,7 +157,8 @@ void ControlSurface::refile(Control& control)
 {
     int reach = 0;
     const int band = bandFor(control, &reach);
-    if (isUnplaced(control.band_) ? band == UnplacedBand : band == control.band_ && reach <= reach_)
+    if (isUnplaced(control.band_) ? band == UnplacedBand
+                                  : band == control.band_ && (band == TallBand || reach <= reach_))
         return;
     unfile(control);
     file(control);
@@ -174,7 +170,6 @@ void ControlSurface::attach(Control& control)
         compactZOrder();
     control.zKey_ = ++frontKey_;
     file(control);
-    ++count_;
 }
 
 void ControlSurface::detach(Control& control)
@@ -182,7 +177,6 @@ void ControlSurface::detach(Control& control)
     if (pressed_ == &control)
         pressed_ = nullptr;
     unfile(control);
-    --count_;
 }
 
 void ControlSurface::toBack(Control& control)
@@ -197,7 +191,7 @@ void ControlSurface::toBack(Control& control)
 
 void ControlSurface::compactZOrder()
 {
-    const Controls all = controls();
+    const std::vector<Control*> all = controls();
     std::int32_t key = -std::int32_t(all.size() / 2);
     backKey_ = key;
     for (Control* c : all)
@@ -205,14 +199,18 @@ void ControlSurface::compactZOrder()
     frontKey_ = key - 1;
 }
 
-ControlSurface::Controls ControlSurface::controls() const
+std::vector<Control*> ControlSurface::controls() const
 {
     std::vector<Control*> all;
-    all.reserve(count_);
     forEachFiled([&](Control* c) { all.push_back(c); });
-    std::sort(all.begin(), all.end(),
+    sortBackToFront(all);
+    return all;
+}
+
+void ControlSurface::sortBackToFront(std::vector<Control*>& controls)
+{
+    std::sort(controls.begin(), controls.end(),
               [](const Control* a, const Control* b) { return a->zKey_ < b->zKey_; });
-    return Controls(std::move(all));
 }
 
 const Control::IndexedMouseHandler* ControlSurface::keepHandler(Control::MouseHandler handler)
@@ -250,8 +248,7 @@ void ControlSurface::collectToPaint(const QRegion& pixels, std::vector<Control*>
     out.clear();
     for (const QRect& r : pixels)
         collectToPaint(r, out);
-    std::sort(out.begin(), out.end(),
-              [](const Control* a, const Control* b) { return a->zKey_ < b->zKey_; });
+    sortBackToFront(out);
     if (pixels.rectCount() > 1)
         out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -302,13 +299,6 @@ bool ControlSurface::paintsIntoBackingStore() const
     return store && redirected(nullptr) == store->paintDevice();
 }
 
-bool ControlSurface::paintsShownPartOnly() const
-{
-    // Only a paint into the window's own backing store is left for later where it is off the
-    // screens; a rendering elsewhere (a grab, a print) paints all it is asked for.
-    return isWindow() && paintsIntoBackingStore();
-}
-
 void ControlSurface::repaintPixels(const QRect& pixels)
 {
     if (bulk_ > 0)
@@ -344,7 +334,10 @@ int ControlSurface::textContext(const QPainter& painter) const
 void ControlSurface::paintEvent(QPaintEvent* event)
 {
     QRegion region = event->region();
-    if (paintsShownPartOnly()) {
+    const bool intoBackingStore = paintsIntoBackingStore();
+    // Only a paint into the window's own backing store is left for later where it is off the
+    // screens; a rendering elsewhere (a grab, a print) paints all it is asked for.
+    if (isWindow() && intoBackingStore) {
         const QRect shown = shownRect();
         if (!shown.contains(region.boundingRect())) {
             unpainted_ += region.subtracted(shown);
@@ -359,7 +352,7 @@ void ControlSurface::paintEvent(QPaintEvent* event)
     // Taken before any control paints: the painter's font is the one its device gives. The
     // painters of the window's own paints have the same font, resolution and direction until
     // one of them changes; a rendering elsewhere may have others.
-    if (!paintsIntoBackingStore())
+    if (!intoBackingStore)
         paintingContext_ = textLayouts_->contextOf(painter);
     else if (ownContext_ >= 0)
         paintingContext_ = ownContext_;
@@ -385,8 +378,7 @@ void ControlSurface::paintArea(QPainter& painter, const QRect& area, bool clippe
         painter.setClipRect(area);
     toPaint_.clear();
     collectToPaint(area, toPaint_);
-    std::sort(toPaint_.begin(), toPaint_.end(),
-              [](const Control* a, const Control* b) { return a->zKey_ < b->zKey_; });
+    sortBackToFront(toPaint_);
     // What lies behind an opaque control that covers the whole area is not painted.
     std::size_t first = 0;
     if (painter.deviceTransform().isIdentity()) {

@@ -44,24 +44,11 @@ public:
     }
 
     // The controls back to front, as they were at the call.
-    class Controls
-    {
-    public:
-        using const_iterator = std::vector<Control*>::const_iterator;
-        const_iterator begin() const { return all_.begin(); }
-        const_iterator end() const { return all_.end(); }
-        std::size_t size() const { return all_.size(); }
-
-    private:
-        friend class ControlSurface;
-        explicit Controls(std::vector<Control*> all) : all_(std::move(all)) {}
-        std::vector<Control*> all_;
-    };
 
     // The topmost visible control at a point in twips, or none.
     Control* controlAt(const QPoint& twips) const;
     // Every control, back to front; linear time.
-    Controls controls() const;
+    std::vector<Control*> controls() const;
     // The visible controls whose paint footprint meets the area (pixels), back to front:
     // what a paint of that area paints, in the order it paints them.
     std::vector<Control*> controlsToPaint(const QRegion& pixels) const;
@@ -72,8 +59,7 @@ public:
     // The pointer's position on the screen at the last mouse event, in pixels.
     QPoint lastGlobalPos() const { return lastGlobalPos_; }
 
-    // Asks for the pixels that cover an area in twips to be painted again.
-    void repaintTwips(const QRect& twips) { repaintPixels(Control::pixelFootprint(twips)); }
+    // Asks for these pixels to be painted again.
     void repaintPixels(const QRect& pixels);
 
     // The surface's size in twips. The size on screen is limited to what a window system
@@ -156,6 +142,7 @@ private:
     void collectToPaint(const QRect& pixels, std::vector<Control*>& out) const;
     // The visible controls that paint pixels of the area, back to front.
     void collectToPaint(const QRegion& pixels, std::vector<Control*>& out) const;
+    static void sortBackToFront(std::vector<Control*>& controls);
     // Paints the controls of an area in z-order; clipped: the painter is clipped to the area
     // and each control's painter state is undone after it.
     void paintArea(QPainter& painter, const QRect& area, bool clipped);
@@ -163,7 +150,6 @@ private:
     // The window's part on the screens, in its own pixels; the whole surface when it is not
     // a window on screen.
     QRect shownRect() const;
-    bool paintsShownPartOnly() const;
     // Whether the running paint goes into the window's backing store, for the screen.
     bool paintsIntoBackingStore() const;
     // Asks for the parts not painted yet that are on a screen now.
@@ -180,8 +166,7 @@ private:
     std::vector<Control*> unplaced_;
     std::int32_t frontKey_ = 0;
     std::int32_t backKey_ = 0;
-    std::size_t count_ = 0;
-    mutable std::vector<Control*> toPaint_;
+    std::vector<Control*> toPaint_;
 
     std::deque<Control::IndexedMouseHandler> keptHandlers_;
     Control* pressed_ = nullptr;

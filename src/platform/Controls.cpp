@@ -15,18 +15,6 @@
 namespace platform
 {
 
-namespace
-{
-int floorDiv(int a, int b)
-{
-    return a / b - (a % b != 0 && (a < 0) != (b < 0));
-}
-int ceilDiv(int a, int b)
-{
-    return -floorDiv(-a, b);
-}
-} // namespace
-
 QRect Control::pixelFootprint(const QRect& twips)
 {
     // Painted rectangles are placed at twips / 15 pixels: a fractional edge takes the pixel it
@@ -278,7 +266,7 @@ bool Label::paintsFillOnly() const
 
 bool Label::paintsText() const
 {
-    return !text_.isEmpty() || typeid(*this) != typeid(Label);
+    return !paintsFillOnly();
 }
 
 QRect Label::repaintArea() const
@@ -310,14 +298,11 @@ void Label::paint(QPainter& painter) const
     // changed), the text is drawn unclipped and what lies behind the label is painted again
     // around it.
     const QRect pixels = filledPixels(geometry());
-    if (surface().paintsOnlyInside(painter, pixels)) {
-        laidOut.draw(painter, area, alignment(), false);
-    } else if (surface().canPaintAgainAround(painter, *this, pixels)) {
-        laidOut.draw(painter, area, alignment(), false);
+    const bool inside = surface().paintsOnlyInside(painter, pixels);
+    const bool again = !inside && surface().canPaintAgainAround(painter, *this, pixels);
+    laidOut.draw(painter, area, alignment(), !inside && !again);
+    if (again)
         surface().paintAgainAround(painter, pixels);
-    } else {
-        laidOut.draw(painter, area, alignment(), true);
-    }
 }
 
 void Image::setPicture(const QPixmap& picture)

@@ -20,16 +20,21 @@ constexpr char16_t LengthVariantSeparator = 0x9c;
 constexpr qreal UnboundedLineWidth = 0x01000000;
 
 enum KeyFlag : std::uint8_t { WordWrap = 1, Justify = 2 };
+
+// A carriage return breaks the line, as the window's texts are written: CR LF and CR become LF.
+QString withLineFeeds(QString text)
+{
+    if (text.contains(u'\r'))
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return text;
+}
 } // namespace
 
 QString LaidOutText::shownText(const QString& text, bool wordWrap)
 {
-    // A carriage return breaks the line, as the window's texts are written; drawText then
-    // turns a line feed into a line break, or into a blank on a single line, and a tab into
-    // a blank.
-    QString shown = text;
-    if (shown.contains(u'\r'))
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    // drawText turns a line feed into a line break, or into a blank on a single line, and a
+    // tab into a blank.
+    QString shown = withLineFeeds(text);
     for (QChar& c : shown) {
         if (c == u'\n')
             c = wordWrap ? QChar(QChar::LineSeparator) : QChar(u' ');
@@ -89,11 +94,8 @@ LaidOutText::LaidOutText(const QString& text, const QFont& font, bool wordWrap, 
 }
 
 LaidOutText::LaidOutText(const QString& text, const QFont& labelFont, bool wordWrap)
-    : labelFont_(labelFont), drawnText_(text), byDrawText_(true), wordWrap_(wordWrap)
+    : labelFont_(labelFont), drawnText_(withLineFeeds(text)), byDrawText_(true), wordWrap_(wordWrap)
 {
-    // A carriage return breaks the line, as the window's texts are written.
-    if (drawnText_.contains(u'\r'))
-        drawnText_.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
 void LaidOutText::draw(QPainter& painter, const QRectF& area, Qt::Alignment alignment,

@@ -13,6 +13,16 @@ namespace platform
 // pixels appear only where something is drawn or a widget is placed.
 inline constexpr int TwipsPerPixel = 15;
 
+// Integer division rounded towards minus and plus infinity, for twips that may be negative.
+inline constexpr int floorDiv(int a, int b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+inline constexpr int ceilDiv(int a, int b)
+{
+    return -floorDiv(-a, b);
+}
+
 inline int twipsToPixels(int twips)
 {
     return static_cast<int>(std::lround(twips / 15.0));
