@@ -69,7 +69,7 @@ void Hotkeys::readSettings()
             keys_.reset();
     }
     down_.assign(bindings_.size(), false);
-    report(problems);
+    problems_.report(p_.dialogs, &p_.form, problems);
 }
 
 platform::Control* Hotkeys::target(const HotkeyBinding& binding) const
@@ -107,12 +107,7 @@ void Hotkeys::released(int id)
 
 void Hotkeys::releaseKeysDown()
 {
-    for (std::size_t id = 0; id < down_.size() && id < bindings_.size(); ++id)
+    for (std::size_t id = 0; id < down_.size(); ++id)
         if (down_[id])
             released(int(id));
-}
-
-void Hotkeys::report(const QStringList& problems)
-{
-    problems_.report(p_.dialogs, &p_.form, problems);
 }

@@ -35,7 +35,6 @@ private:
     // loaded map.
     platform::Control* target(const HotkeyBinding& binding) const;
     void releaseKeysDown();
-    void report(const QStringList& problems);
 
     MainParts& p_;
     std::unique_ptr<platform::GlobalHotkeys> keys_;

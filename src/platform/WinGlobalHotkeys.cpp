@@ -4,6 +4,7 @@
 #ifdef _WIN32
 
 #include "platform/PlatformHotkeys.h"
+#include "platform/QtKeyTables.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -80,21 +81,13 @@ constexpr std::array<std::pair<int, UINT>, 6> KeypadKeys{{
     {Qt::Key_Slash, VK_DIVIDE},
 }};
 
-template <std::size_t N> UINT lookUp(const std::array<std::pair<int, UINT>, N>& table, int key)
-{
-    for (const auto& [qtKey, vk] : table)
-        if (qtKey == key)
-            return vk;
-    return 0;
-}
-
 VirtualKey virtualKeyOf(Qt::Key key, bool keypad)
 {
     const int k = int(key);
     if (keypad) {
         if (k >= Qt::Key_0 && k <= Qt::Key_9)
             return {UINT(VK_NUMPAD0 + (k - Qt::Key_0))};
-        if (const UINT vk = lookUp(KeypadKeys, k))
+        if (const UINT vk = lookUpKey(KeypadKeys, k))
             return {vk};
     }
     // Letters and digits are their own virtual keys on every layout.
@@ -102,12 +95,12 @@ VirtualKey virtualKeyOf(Qt::Key key, bool keypad)
         return {UINT(k)};
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
         return {UINT(VK_F1 + (k - Qt::Key_F1))};
-    if (const UINT vk = lookUp(SpecialKeys, k))
+    if (const UINT vk = lookUpKey(SpecialKeys, k))
         return {vk};
     if ((k > 0x20 && k <= 0x7e) || (k >= 0xa0 && k <= 0xff)) {
         // Other characters sit where the keyboard layout puts them; Qt names letters by
         // their capital, the layout by the small one.
-        const wchar_t ch = (k >= 0xc0 && k <= 0xde && k != 0xd7) ? wchar_t(k + 0x20) : wchar_t(k);
+        const wchar_t ch = wchar_t(smallLatin1Letter(k));
         const SHORT scan = VkKeyScanW(ch);
         if (scan == -1)
             return {};

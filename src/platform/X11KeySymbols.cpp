@@ -1,5 +1,7 @@
 #include "platform/X11KeySymbols.h"
 
+#include "platform/QtKeyTables.h"
+
 #include <array>
 #include <utility>
 
@@ -59,15 +61,6 @@ constexpr std::array<std::pair<int, std::uint32_t>, 20> KeypadKeys{{
     {Qt::Key_Delete, 0xff9f},   {Qt::Key_Return, 0xff8d},
 }};
 
-template <std::size_t N>
-std::uint32_t lookUp(const std::array<std::pair<int, std::uint32_t>, N>& table, int key)
-{
-    for (const auto& [qtKey, keysym] : table)
-        if (qtKey == key)
-            return keysym;
-    return 0;
-}
-
 } // namespace
 
 std::uint32_t x11KeySym(Qt::Key key, bool keypad)
@@ -76,20 +69,20 @@ std::uint32_t x11KeySym(Qt::Key key, bool keypad)
     if (keypad) {
         if (k >= Qt::Key_0 && k <= Qt::Key_9)
             return 0xffb0 + std::uint32_t(k - Qt::Key_0);
-        if (const std::uint32_t keysym = lookUp(KeypadKeys, k))
+        if (const std::uint32_t keysym = lookUpKey(KeypadKeys, k))
             return keysym;
     }
     // Qt names a letter key by its capital; the keyboard map's first column has the small one.
     if (k >= Qt::Key_A && k <= Qt::Key_Z)
         return std::uint32_t(k - Qt::Key_A + 'a');
-    if (k >= 0xc0 && k <= 0xde && k != 0xd7)
-        return std::uint32_t(k + 0x20);
+    if (smallLatin1Letter(k) != k)
+        return std::uint32_t(smallLatin1Letter(k));
     // The rest of Latin-1 has the same numbers in both.
     if ((k >= 0x20 && k <= 0x7e) || (k >= 0xa0 && k <= 0xff))
         return std::uint32_t(k);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
         return 0xffbe + std::uint32_t(k - Qt::Key_F1);
-    return lookUp(SpecialKeys, k);
+    return lookUpKey(SpecialKeys, k);
 }
 
 bool isKeypadKeySym(std::uint32_t keysym)
