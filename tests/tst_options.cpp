@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
 #include "support/TestFixture.h"
+#include "support/UnprivilegedScope.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
-#include <unistd.h>
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -1464,11 +1464,11 @@ void TestOptions::undeletableSetIsReported_data()
 void TestOptions::undeletableSetIsReported()
 {
     QFETCH(bool, readOnlyFolder);
-    if (readOnlyFolder && geteuid() == 0)
-        QSKIP("root deletes regardless of permissions; the _unprivileged test runs this as nobody");
     makeFile(QStringLiteral("Night.set"));
     auto dialog = open();
     chooseSet(dialog->lstIniFiles(), QStringLiteral("Night"));
+    const UnprivilegedScope asUser(folder_->path());
+    QVERIFY2(asUser.ok(), "cannot act as the user nobody in the test folder");
     if (readOnlyFolder)
         QVERIFY(
             QFile::setPermissions(folder_->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
