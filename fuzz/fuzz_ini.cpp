@@ -6,12 +6,12 @@
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "settings/IniSettings.h"
+#include "support/Files.h"
 #include "support/RemovedBytes.h"
 #include "support/SaveThenReadBack.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,24 +44,14 @@ struct Folder {
     }
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Folder folder;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    {
-        QFile file(folder.settings);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size())
-            return 0;
-    }
+    if (!writeFileBytes(folder.settings, bytes))
+        return 0;
 
     const QString options = QStringLiteral("Options");
     for (const char* key : {"ListColor", "MatchDuration", "LastSeconds"})
@@ -81,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (platform::writeProfileString(folder.settings, options, key, value)) {
         if (platform::readProfileString(folder.settings, options, key) != value)
             std::abort();
-        if (removedBytes(bytes, readAll(folder.settings)).contains('\n'))
+        if (removedBytes(bytes, fileBytes(folder.settings)).contains('\n'))
             std::abort();
     }
     const QByteArray roundTrip = saveThenReadBack(folder.settings);

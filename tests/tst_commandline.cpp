@@ -1,9 +1,9 @@
 #include "board/CommandLine.h"
 #include "board/MapLoader.h"
+#include "support/Files.h"
 #include "support/TestFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTest>
 
 class TestCommandLine : public QObject
@@ -12,8 +12,6 @@ class TestCommandLine : public QObject
 private slots:
     void parse_data();
     void parse();
-    void helpAndVersionAmongQtsOwnOptions_data();
-    void helpAndVersionAmongQtsOwnOptions();
     void mapArgumentLoadsAsTheDialogsChoice();
     void unusableMapArgumentLeavesAnEmptyBoard_data();
     void unusableMapArgumentLeavesAnEmptyBoard();
@@ -45,6 +43,14 @@ void TestCommandLine::parse_data()
         << QStringList{"a.txt", "b.txt"} << false << QString() << false << false;
     QTest::newRow("an unknown option")
         << QStringList{"--fullscreen"} << false << QString() << false << false;
+    // Before Qt has taken its own options they are unknown here; help and version are
+    // still answered, without a display.
+    QTest::newRow("-platform xcb --help")
+        << QStringList{"-platform", "xcb", "--help"} << false << QString() << true << false;
+    QTest::newRow("-display :0 --version")
+        << QStringList{"-display", ":0", "--version"} << false << QString() << false << true;
+    QTest::newRow("-platform xcb alone")
+        << QStringList{"-platform", "xcb"} << false << QString() << false << false;
 }
 
 void TestCommandLine::parse()
@@ -65,41 +71,11 @@ void TestCommandLine::parse()
     QCOMPARE(commandLine.asksForVersion(), version);
 }
 
-void TestCommandLine::helpAndVersionAmongQtsOwnOptions_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("help");
-    QTest::addColumn<bool>("version");
-    // Before Qt has taken its own options they are unknown here; help and version are
-    // still answered, without a display.
-    QTest::newRow("-platform xcb --help")
-        << QStringList{"-platform", "xcb", "--help"} << true << false;
-    QTest::newRow("-display :0 --version")
-        << QStringList{"-display", ":0", "--version"} << false << true;
-    QTest::newRow("-platform xcb alone") << QStringList{"-platform", "xcb"} << false << false;
-}
-
-void TestCommandLine::helpAndVersionAmongQtsOwnOptions()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, help);
-    QFETCH(bool, version);
-    CommandLine commandLine;
-    arguments.prepend(QStringLiteral("tavik"));
-    QVERIFY(!commandLine.parse(arguments));
-    QCOMPARE(commandLine.asksForHelp(), help);
-    QCOMPARE(commandLine.asksForVersion(), version);
-}
-
 void TestCommandLine::mapArgumentLoadsAsTheDialogsChoice()
 {
     MainWindowFixture f;
     const QString path = QDir(f.folder()).filePath(QStringLiteral("dm6.txt"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(":Armour\r\nICO_RA : 25\r\nICO_MH Mega : 35\r\n");
-    }
+    QVERIFY(writeFileBytes(path, ":Armour\r\nICO_RA : 25\r\nICO_MH Mega : 35\r\n"));
     loadMapArgument(f.window().loader(), path);
     QCOMPARE(f.messageCount(), 0);
     QCOMPARE(f.window().lblMapName(0).text(), QStringLiteral("dm6"));

@@ -2,6 +2,7 @@
 #include "platform/ControlSurface.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "support/Resources.h"
 
 #include <QPainter>
 #include <QTest>
@@ -133,17 +134,11 @@ using LabelChange = std::function<void(Label&)>;
 Q_DECLARE_METATYPE(LabelLook)
 Q_DECLARE_METATYPE(LabelChange)
 
-// Outside any namespace, as Qt's resource initialisation needs: the icons' artwork.
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 class TestControlPixels : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { initResources(); }
+    void initTestCase() { initProgramResources(); }
     void laidOutTextShowsWhatDrawTextShows_data();
     void laidOutTextShowsWhatDrawTextShows();
     void layoutIsTakenAgainOnlyWhenItCanChange_data();

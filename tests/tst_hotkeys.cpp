@@ -1,3 +1,4 @@
+#include "support/Files.h"
 #include "support/TestFixture.h"
 
 #include "dialogs/frmOptions.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
@@ -44,13 +44,6 @@ QStringList bindingTexts(const HotkeySection& section)
     for (const HotkeyBinding& b : section.bindings)
         texts << b.name + u'=' + hotkeyText(b.key);
     return texts;
-}
-
-void writeSettings(MainWindowFixture& f, const QByteArray& settings)
-{
-    QFile file(f.settingsPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(settings);
 }
 
 // Everything a click or a key can change, to tell two windows apart.
@@ -380,7 +373,7 @@ void TestHotkeys::unusableKeysReportedOnceOthersWork()
     // Reading the same settings again reports nothing new; a new fault is reported alone.
     f.window().ReadIniFile();
     QCOMPARE(f.messageCount(), 1);
-    writeSettings(f, withHotkeys(keys + "Row5=Ctrl+Alt+Bar\r\n"));
+    QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys(keys + "Row5=Ctrl+Alt+Bar\r\n")));
     f.window().ReadIniFile();
     QCOMPARE(f.messageCount(), 2);
     QCOMPARE(f.lastMessage()->text,
@@ -397,7 +390,7 @@ void TestHotkeys::keysTakenAgainWhenSettingsAreRead()
     QCOMPARE(keyTexts(f.keyboard->taken()), QStringList{"F1"});
 
     // Cancel in the options dialog reads the settings file again, hotkeys included.
-    writeSettings(f, withHotkeys("Row1=F2\r\nMatchClock=F3\r\n"));
+    QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys("Row1=F2\r\nMatchClock=F3\r\n")));
     int modals = 0;
     f.dialogs.modalScript = [&modals](QDialog& dialog) {
         ++modals;
@@ -411,16 +404,14 @@ void TestHotkeys::keysTakenAgainWhenSettingsAreRead()
     QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:30"));
 
     // An option set holds no hotkeys: choosing one takes those of the settings file.
-    writeSettings(f, withHotkeys("Row2=F4\r\n"));
-    QFile set(f.folder() + QStringLiteral("/Night.set"));
-    QVERIFY(set.open(QIODevice::WriteOnly));
-    set.write(MainWindowFixture::defaultTestSettings());
-    set.close();
+    QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys("Row2=F4\r\n")));
+    QVERIFY(writeFileBytes(f.folder() + QStringLiteral("/Night.set"),
+                           MainWindowFixture::defaultTestSettings()));
     f.window().ReadIniFile(QStringLiteral("Night.set"));
     QCOMPARE(keyTexts(f.keyboard->taken()), QStringList{"F4"});
 
     // Without the section no key is held, and the desktop's keys are given back.
-    writeSettings(f, MainWindowFixture::defaultTestSettings());
+    QVERIFY(writeFileBytes(f.settingsPath(), MainWindowFixture::defaultTestSettings()));
     f.window().ReadIniFile();
     QCOMPARE(f.keyboard->taken(), QList<QKeyCombination>{});
     QVERIFY(!f.keyboard->type(QStringLiteral("F4")));
@@ -437,7 +428,7 @@ void TestHotkeys::keyDownThroughNewReadingComesUp()
     QVERIFY(f.keyboard->press(QStringLiteral("F1")));
     QVERIFY(!f.row(1).timerItem->isRunning());
     // The settings are read while the key is down: the row is let go rather than left held.
-    writeSettings(f, withHotkeys("Row1=F2\r\n"));
+    QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys("Row1=F2\r\n")));
     f.window().ReadIniFile();
     QVERIFY(f.row(1).timerItem->isRunning());
     // The old key's release has no key to belong to any more.

@@ -1,4 +1,5 @@
 #include "board/MapLoader.h"
+#include "support/Files.h"
 #include "support/TestFixture.h"
 
 #include <QDir>
@@ -277,12 +278,37 @@ void TestMapLoader::newMapReplacesTheWholeBoard()
     QCOMPARE(f.window().sizeTwips(), QSize(2050, 1850));
 }
 
-void TestMapLoader::cancelKeepsMapAndTimers()
+namespace
 {
-    MainWindowFixture f;
+// A map loaded and a match going, which a cancelled or refused choice of file must leave
+// running.
+void loadAndStart(MainWindowFixture& f)
+{
     f.loadMap("Rail : 30", QStringLiteral("dm6.txt"));
     f.startMatch();
     f.click(*f.row(1).lblItem);
+}
+
+void chooseFile(MainWindowFixture& f, const QString& path)
+{
+    f.dialogs.fileAnswers.push_back(ChosenFile{path, QFileInfo(path).fileName()});
+    f.window().loader().mnuLoad_Click();
+}
+
+void expectOldBoardRunning(MainWindowFixture& f)
+{
+    QCOMPARE(f.vars().ItemCount, 1);
+    QVERIFY(f.window().timerMatch().isRunning());
+    QVERIFY(f.row(1).timerItem->isRunning());
+    f.advance(1000);
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:29"));
+}
+} // namespace
+
+void TestMapLoader::cancelKeepsMapAndTimers()
+{
+    MainWindowFixture f;
+    loadAndStart(f);
     f.advance(3000);
     f.window().loader().mnuLoad_Click(); // no answer queued: the dialog is cancelled
     QCOMPARE(f.dialogs.count(QStringLiteral("file")), 2);
@@ -307,12 +333,8 @@ void TestMapLoader::unopenableFile()
     QFETCH(QString, where);
     MainWindowFixture f;
     QVERIFY(QDir(f.folder()).mkdir(QStringLiteral("dm17.txt")));
-    f.loadMap("Rail : 30", QStringLiteral("dm6.txt"));
-    f.startMatch();
-    f.click(*f.row(1).lblItem);
-    f.dialogs.fileAnswers.push_back(
-        ChosenFile{f.folder() + QStringLiteral("/") + where, QStringLiteral("dm17.txt")});
-    f.window().loader().mnuLoad_Click();
+    loadAndStart(f);
+    chooseFile(f, f.folder() + QStringLiteral("/") + where);
     QCOMPARE(f.window().lblMapName(1).text(), QStringLiteral("dm17"));
     QCOMPARE(f.window().lblMapName(0).text(), QStringLiteral("dm17"));
     QCOMPARE(f.messageCount(), 1);
@@ -322,32 +344,6 @@ void TestMapLoader::unopenableFile()
     QVERIFY(f.window().timerMatch().isRunning());
     QVERIFY(f.row(1).timerItem->isRunning());
 }
-
-namespace
-{
-// A map loaded and a match going, which a refused file must leave running.
-void loadAndStart(MainWindowFixture& f)
-{
-    f.loadMap("Rail : 30", QStringLiteral("dm6.txt"));
-    f.startMatch();
-    f.click(*f.row(1).lblItem);
-}
-
-void chooseFile(MainWindowFixture& f, const QString& path)
-{
-    f.dialogs.fileAnswers.push_back(ChosenFile{path, QFileInfo(path).fileName()});
-    f.window().loader().mnuLoad_Click();
-}
-
-void expectOldBoardRunning(MainWindowFixture& f)
-{
-    QCOMPARE(f.vars().ItemCount, 1);
-    QVERIFY(f.window().timerMatch().isRunning());
-    QVERIFY(f.row(1).timerItem->isRunning());
-    f.advance(1000);
-    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:29"));
-}
-} // namespace
 
 void TestMapLoader::notARegularFile_data()
 {
@@ -400,12 +396,8 @@ void TestMapLoader::tooLargeFile()
     MainWindowFixture f;
     // A "%2" in the name must not take the place of a number in the message.
     const QString path = f.folder() + QStringLiteral("/big %2.txt");
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Rail : 5\r\n");
-        QVERIFY(file.resize(size)); // the rest is a hole of zero bytes, quick to make
-    }
+    QVERIFY(writeFileBytes(path, "Rail : 5\r\n"));
+    QVERIFY(QFile::resize(path, size)); // the rest is a hole of zero bytes, quick to make
     loadAndStart(f);
     chooseFile(f, path);
     QCOMPARE(f.messageCount(), 1);
@@ -555,11 +547,7 @@ void TestMapLoader::doubleClickOnMapName()
     QFETCH(bool, onShadow);
     MainWindowFixture f;
     const QString path = f.folder() + QStringLiteral("/dm6.txt");
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(":Weapons\r\nRail : 5");
-    }
+    QVERIFY(writeFileBytes(path, ":Weapons\r\nRail : 5"));
     f.dialogs.fileAnswers.push_back(ChosenFile{path, QStringLiteral("dm6.txt")});
     frmMain& w = f.window();
     if (onShadow) {

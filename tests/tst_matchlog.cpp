@@ -1,5 +1,6 @@
 #include "matchlog/LogText.h"
 #include "matchlog/MatchLog.h"
+#include "support/Files.h"
 #include "support/TestFixture.h"
 
 #include <QDir>
@@ -16,12 +17,6 @@ QByteArray withLog(const QByteArray& log,
                    QByteArray settings = MainWindowFixture::defaultTestSettings())
 {
     return settings + "[Log]\r\n" + log;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList logFiles(const MainWindowFixture& f)
@@ -108,8 +103,8 @@ void TestMatchLog::scriptedMatch()
     expected.add(1, "started");
     // Each line is in the file as soon as its event is played; the name is the row's as the
     // board shows it, without the blanks around it.
-    QCOMPARE(readAll(file), expected.text());
-    QVERIFY(readAll(file).endsWith(",19:59,1,RAIL,started\r\n"));
+    QCOMPARE(fileBytes(file), expected.text());
+    QVERIFY(fileBytes(file).endsWith(",19:59,1,RAIL,started\r\n"));
     f.advance(2000);
     f.press(*f.row(1).lblItem);
     expected.add(1, "held");
@@ -144,7 +139,7 @@ void TestMatchLog::scriptedMatch()
     f.click(*f.row(1).lblItem, Qt::RightButton);
     expected.add(1, "reset");
 
-    QCOMPARE(QString::fromUtf8(readAll(file)), QString::fromUtf8(expected.text()));
+    QCOMPARE(QString::fromUtf8(fileBytes(file)), QString::fromUtf8(expected.text()));
 
     // The next match is a file of its own; the first one keeps exactly its match.
     f.advance(2000);
@@ -152,8 +147,8 @@ void TestMatchLog::scriptedMatch()
     f.startMatch();
     const QString second = logFileName(Base.addMSecs(secondStart), QStringLiteral("q3dm17"));
     QCOMPARE(logFiles(f), (QStringList{QFileInfo(file).fileName(), second}));
-    QCOMPARE(QString::fromUtf8(readAll(file)), QString::fromUtf8(expected.text()));
-    QVERIFY(readAll(f.folder() + "/logs/" + second).endsWith(",20:00,,,match started\r\n"));
+    QCOMPARE(QString::fromUtf8(fileBytes(file)), QString::fromUtf8(expected.text()));
+    QVERIFY(fileBytes(f.folder() + "/logs/" + second).endsWith(",20:00,,,match started\r\n"));
 }
 
 void TestMatchLog::offUntilTurnedOn_data()
@@ -213,10 +208,10 @@ void TestMatchLog::turnedOnAndOffWhenSettingsAreReadAgain()
     ini.close();
     f.window().ReadIniFile();
     QVERIFY(f.window().matchLog().currentFile().isEmpty());
-    const QByteArray before = readAll(path);
+    const QByteArray before = fileBytes(path);
     f.startMatch();
     f.click(*f.row(1).lblItem);
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(fileBytes(path), before);
     QCOMPARE(before.count("\r\n"), 3); // the header, the start and the reset
 }
 
@@ -231,7 +226,7 @@ void TestMatchLog::mapLoadEndsTheFile()
     // The new board's rows are no part of the first match.
     f.click(*f.row(1).lblItem, Qt::RightButton);
     QVERIFY(f.window().matchLog().currentFile().isEmpty());
-    QCOMPARE(readAll(first).count("\r\n"), 3);
+    QCOMPARE(fileBytes(first).count("\r\n"), 3);
     f.startMatch();
     QVERIFY(f.window().matchLog().currentFile().endsWith(QStringLiteral("_second.csv")));
     QCOMPARE(logFiles(f).size(), 2);
@@ -248,7 +243,7 @@ void TestMatchLog::matchesOfOneSecondGetAFileEach()
     f.startMatch();
     QCOMPARE(logFiles(f), (QStringList{QStringLiteral("2025-05-17_20-30-00_dm-2.csv"),
                                        QStringLiteral("2025-05-17_20-30-00_dm.csv")}));
-    QVERIFY(readAll(f.window().matchLog().currentFile()).endsWith("match started\r\n"));
+    QVERIFY(fileBytes(f.window().matchLog().currentFile()).endsWith("match started\r\n"));
 }
 
 void TestMatchLog::folderCannotBeMade()

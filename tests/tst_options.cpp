@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
 #include "support/TestFixture.h"
+#include "support/UnprivilegedScope.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
-#include <unistd.h>
 
 using platform::MsgAnswer;
 using platform::MsgButtons;
@@ -244,11 +244,11 @@ private slots:
     void saveAsCancelledOrBlankSavesNothing();
     void saveAsOverExistingSet_data();
     void saveAsOverExistingSet();
+    void chosenSetIsOfferedAndCanBeOverwritten_data();
     void chosenSetIsOfferedAndCanBeOverwritten();
     void extensionTypedIntoTheName();
     void eachEntryActsOnItsFile_data();
     void eachEntryActsOnItsFile();
-    void saveAsOverASetInCapitals();
     void choosingASetLoadsAndAppliesIt();
     void steppingThroughTheListLoadsEachSet();
     void invalidNamesAreRefused_data();
@@ -1161,21 +1161,40 @@ void TestOptions::saveAsOverExistingSet()
     QVERIFY(dialog->cmdDelete()->isEnabled());
 }
 
+void TestOptions::chosenSetIsOfferedAndCanBeOverwritten_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");     // the set's entry in the list
+    QTest::addColumn<QString>("duration"); // the value the save writes into the set
+    QTest::newRow("plain extension") << "Night.set"
+                                     << "Night"
+                                     << "12:00";
+    QTest::newRow("extension in capitals") << "Duel.SET"
+                                           << "Duel"
+                                           << "15:00";
+}
+
 void TestOptions::chosenSetIsOfferedAndCanBeOverwritten()
 {
-    makeFile(QStringLiteral("Night.set"));
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    QFETCH(QString, duration);
+    makeFile(file);
     auto dialog = open();
-    chooseSet(dialog->lstIniFiles(), QStringLiteral("Night"));
+    chooseSet(dialog->lstIniFiles(), name);
     host_->calls.clear();
-    host_->v.MatchDuration = QStringLiteral("12:00");
-    // OK in the input box with the offered name, then OK in the overwrite question.
-    host_->dlg.inputAnswers.push_back(QStringLiteral("Night"));
+    host_->v.MatchDuration = duration;
+    // OK in the input box with the offered name, then OK in the overwrite question: the chosen
+    // set's own file is replaced, no second file appears under the same name.
+    host_->dlg.inputAnswers.push_back(name);
     host_->dlg.messageAnswers.push_back(MsgAnswer::OK);
     dialog->cmdSaveAs()->click();
-    QCOMPARE(host_->dlg.last(QStringLiteral("input"))->defaultAnswer, QStringLiteral("Night"));
-    QCOMPARE(host_->calls, QStringList{"WriteIniFile(Night.set)"});
-    QCOMPARE(fileContent(QStringLiteral("Night.set")),
-             QByteArray("[Options]\nMatchDuration=12:00\n"));
+    QCOMPARE(host_->dlg.last(QStringLiteral("input"))->defaultAnswer, name);
+    QCOMPARE(host_->dlg.last(QStringLiteral("message"))->title, QStringLiteral("/overwrite ?"));
+    QCOMPARE(host_->calls, QStringList{QStringLiteral("WriteIniFile(%1)").arg(file)});
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{file});
+    QCOMPARE(fileContent(file), "[Options]\nMatchDuration=" + duration.toUtf8() + "\n");
+    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{name});
 }
 
 void TestOptions::extensionTypedIntoTheName()
@@ -1242,26 +1261,6 @@ void TestOptions::eachEntryActsOnItsFile()
     QCOMPARE(onDisk, left);
     names.removeOne(chosen);
     QCOMPARE(namesInList(dialog->lstIniFiles()), names);
-}
-
-void TestOptions::saveAsOverASetInCapitals()
-{
-    makeFile(QStringLiteral("Duel.SET"));
-    host_->v.MatchDuration = QStringLiteral("15:00");
-    auto dialog = open();
-    chooseSet(dialog->lstIniFiles(), QStringLiteral("Duel"));
-    host_->calls.clear();
-    // The offered name, then OK in the overwrite question: the chosen set's own file is
-    // replaced, no second file appears under the same name.
-    host_->dlg.inputAnswers.push_back(QStringLiteral("Duel"));
-    host_->dlg.messageAnswers.push_back(MsgAnswer::OK);
-    dialog->cmdSaveAs()->click();
-    QCOMPARE(host_->dlg.last(QStringLiteral("message"))->title, QStringLiteral("/overwrite ?"));
-    QCOMPARE(host_->calls, QStringList{"WriteIniFile(Duel.SET)"});
-    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{"Duel.SET"});
-    QCOMPARE(fileContent(QStringLiteral("Duel.SET")),
-             QByteArray("[Options]\nMatchDuration=15:00\n"));
-    QCOMPARE(namesInList(dialog->lstIniFiles()), QStringList{"Duel"});
 }
 
 void TestOptions::choosingASetLoadsAndAppliesIt()
@@ -1464,11 +1463,11 @@ void TestOptions::undeletableSetIsReported_data()
 void TestOptions::undeletableSetIsReported()
 {
     QFETCH(bool, readOnlyFolder);
-    if (readOnlyFolder && geteuid() == 0)
-        QSKIP("root deletes regardless of permissions; the _unprivileged test runs this as nobody");
     makeFile(QStringLiteral("Night.set"));
     auto dialog = open();
     chooseSet(dialog->lstIniFiles(), QStringLiteral("Night"));
+    const UnprivilegedScope asUser(folder_->path());
+    QVERIFY2(asUser.ok(), "cannot act as the user nobody in the test folder");
     if (readOnlyFolder)
         QVERIFY(
             QFile::setPermissions(folder_->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));

@@ -3,12 +3,12 @@
 
 #include "dialogs/OptionSetName.h"
 #include "dialogs/OptionSets.h"
+#include "support/UnprivilegedScope.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 class TestOptionSets : public QObject
 {
@@ -281,13 +281,13 @@ void TestOptionSets::removeOfAMissingFileSaysWhy()
 
 void TestOptionSets::removeInAReadOnlyFolderFails()
 {
-    if (geteuid() == 0)
-        QSKIP("root deletes regardless of permissions; the _unprivileged test runs this as nobody");
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("Night.set")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const UnprivilegedScope asUser(dir.path());
+    QVERIFY2(asUser.ok(), "cannot act as the user nobody in the test folder");
     const QString failure = optionsets::remove(dir.path(), QStringLiteral("Night.set"));
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -1,19 +1,14 @@
 #include "board/IconSamples.h"
+#include "support/Resources.h"
 
 #include <QIcon>
 #include <QTest>
-
-// Outside any namespace, as Qt's resource initialisation needs: the icon's artwork.
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 class TestProgramIcon : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { initResources(); }
+    void initTestCase() { initProgramResources(); }
     void drawsAsTheSvgIconEngine_data();
     void drawsAsTheSvgIconEngine();
 };

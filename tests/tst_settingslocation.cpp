@@ -6,6 +6,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsLocation.h"
+#include "support/Files.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -20,19 +21,6 @@ Q_DECLARE_METATYPE(SettingsLayout)
 
 namespace
 {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList filesIn(const QString& folder)
 {
@@ -103,9 +91,10 @@ QString TestSettingsLocation::makeInstalledCopy()
 {
     const QString prefix = root_->filePath(QStringLiteral("usr"));
     QDir().mkpath(prefix + QStringLiteral("/bin"));
-    writeFile(prefix + QStringLiteral("/share/tavik/maps/q3dm6.txt"), ":Armour\r\nICO_RA : 25\r\n");
-    writeFile(prefix + QStringLiteral("/share/tavik/maps/q3dm17.txt"),
-              ":Armour\r\nICO_YA : 25\r\n");
+    writeFileBytesMakingFolder(prefix + QStringLiteral("/share/tavik/maps/q3dm6.txt"),
+                               ":Armour\r\nICO_RA : 25\r\n");
+    writeFileBytesMakingFolder(prefix + QStringLiteral("/share/tavik/maps/q3dm17.txt"),
+                               ":Armour\r\nICO_YA : 25\r\n");
     platform::overrideProgramFolder(prefix + QStringLiteral("/bin"));
     return prefix;
 }
@@ -166,13 +155,14 @@ void TestSettingsLocation::firstRunFillsTheMapsFolder()
     const QString sample = prefix + QStringLiteral("/share/tavik/maps/q3dm17.txt");
     QVERIFY(QFile::setPermissions(sample, QFileDevice::ReadOwner | QFileDevice::ReadOther));
     // The coach already keeps a map of the same name as a sample.
-    QVERIFY(writeFile(userMaps() + QStringLiteral("/q3dm6.txt"), "#our own dm6\r\n"));
-    QVERIFY(writeFile(userMaps() + QStringLiteral("/cpm22.txt"), "#ours\r\n"));
+    QVERIFY(
+        writeFileBytesMakingFolder(userMaps() + QStringLiteral("/q3dm6.txt"), "#our own dm6\r\n"));
+    QVERIFY(writeFileBytesMakingFolder(userMaps() + QStringLiteral("/cpm22.txt"), "#ours\r\n"));
 
     QCOMPARE(platform::decideSettingsLocation(), SettingsLayout::PerUser);
     QCOMPARE(filesIn(userMaps()), (QStringList{"cpm22.txt", "q3dm17.txt", "q3dm6.txt"}));
-    QCOMPARE(readFile(userMaps() + QStringLiteral("/q3dm6.txt")), QByteArray("#our own dm6\r\n"));
-    QCOMPARE(readFile(userMaps() + QStringLiteral("/q3dm17.txt")), readFile(sample));
+    QCOMPARE(fileBytes(userMaps() + QStringLiteral("/q3dm6.txt")), QByteArray("#our own dm6\r\n"));
+    QCOMPARE(fileBytes(userMaps() + QStringLiteral("/q3dm17.txt")), fileBytes(sample));
     // A sample copied from a read-only system file is the coach's to edit.
     QVERIFY(QFileInfo(userMaps() + QStringLiteral("/q3dm17.txt")).permission(QFile::WriteOwner));
 }
@@ -236,7 +226,7 @@ void TestSettingsLocation::unwritableUserFolderIsReportedAsAnyOther()
 {
     makeInstalledCopy();
     // A file where the configuration folder should be: no one can make the folder.
-    QVERIFY(writeFile(root_->filePath(QStringLiteral("config")), "not a folder"));
+    QVERIFY(writeFileBytesMakingFolder(root_->filePath(QStringLiteral("config")), "not a folder"));
     QCOMPARE(platform::decideSettingsLocation(), SettingsLayout::PerUser);
 
     platform::Scheduler clock;

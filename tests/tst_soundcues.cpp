@@ -1,6 +1,7 @@
 #include "sounds/CuePlayer.h"
 #include "sounds/SoundCues.h"
 #include "sounds/SoundSettings.h"
+#include "support/Files.h"
 #include "support/TestFixture.h"
 
 #include <QDir>
@@ -69,13 +70,6 @@ QByteArray silentWav()
     u32(data);
     wav += QByteArray(data, '\0');
     return wav;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 using Cues = QList<Cue>;
@@ -379,7 +373,7 @@ void TestSoundCues::turnedOnAndOffWhenSettingsAreReadAgain()
     f.window().ReadIniFile();
     QCOMPARE(record_.made, 1);
 
-    writeFile(f.settingsPath(), withSounds("Enabled=False\r\n"));
+    QVERIFY(writeFileBytes(f.settingsPath(), withSounds("Enabled=False\r\n")));
     f.window().ReadIniFile();
     QVERIFY(!f.window().soundCues().active());
     f.click(*f.row(1).lblItem);
@@ -420,14 +414,14 @@ void TestSoundCues::coachFiles()
 {
     QTemporaryDir elsewhere;
     const QString absolute = elsewhere.filePath(QStringLiteral("back.wav"));
-    writeFile(absolute, silentWav());
+    QVERIFY(writeFileBytes(absolute, silentWav()));
     const QByteArray sounds =
         "Enabled=True\r\nLastSecondsWav=cues/tick.wav\r\nBackWav=" + absolute.toUtf8() + "\r\n";
     MainWindowFixture f(withSounds(sounds));
     // The relative name is taken from the settings folder; the file is not there yet.
     QCOMPARE(f.messageCount(), 1);
     QVERIFY(QDir(f.folder()).mkpath(QStringLiteral("cues")));
-    writeFile(f.folder() + QStringLiteral("/cues/tick.wav"), silentWav());
+    QVERIFY(writeFileBytes(f.folder() + QStringLiteral("/cues/tick.wav"), silentWav()));
     record_.loads.clear();
     f.window().ReadIniFile();
 
@@ -458,7 +452,7 @@ void TestSoundCues::unusableFileFallsBackAndIsReportedOnce()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("end.wav"));
     if (!content.isEmpty())
-        writeFile(path, content);
+        QVERIFY(writeFileBytes(path, content));
     MainWindowFixture f(withSounds("Enabled=True\r\nMatchEndWav=" + path.toUtf8() + "\r\n"));
     std::map<Cue, QString> loaded(record_.loads.begin(), record_.loads.end());
     QCOMPARE(loaded[Cue::MatchEnd], builtInCue(Cue::MatchEnd));

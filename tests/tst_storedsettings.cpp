@@ -5,6 +5,7 @@
 #include "dialogs/frmOptions.h"
 #include "platform/IniProfile.h"
 #include "support/FileSizeLimit.h"
+#include "support/Files.h"
 #include "support/TestFixture.h"
 
 #include <QDir>
@@ -19,12 +20,6 @@ namespace
 
 const QString FormatError =
     QStringLiteral("An error occured when reading file (wrong file format ?)");
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The user's own look: every colour unlike the first-run defaults.
 QByteArray usersSettings()
@@ -63,7 +58,7 @@ void TestStoredSettings::startAndCloseOnAFullDisk()
     MainWindowFixture f(usersSettings());
     // The launch of the fixture's own window is counted; the one below, on the full disk,
     // cannot be.
-    const QByteArray before = contentOf(f.settingsPath());
+    const QByteArray before = fileBytes(f.settingsPath());
     const int messages = f.messageCount();
     {
         const FileSizeLimit full(static_cast<rlim_t>(room));
@@ -77,7 +72,7 @@ void TestStoredSettings::startAndCloseOnAFullDisk()
         second.vars().TimedItemCount = 3;
         second.close();
     }
-    QCOMPARE(contentOf(f.settingsPath()), before);
+    QCOMPARE(fileBytes(f.settingsPath()), before);
     QCOMPARE(f.messageCount(), messages);
     QCOMPARE(QDir(f.folder()).entryList(QDir::Files), QStringList{"Tavik.ini"});
 }
@@ -85,7 +80,7 @@ void TestStoredSettings::startAndCloseOnAFullDisk()
 void TestStoredSettings::okOnAFullDiskSaysNothingWasSaved()
 {
     MainWindowFixture f(usersSettings());
-    const QByteArray before = contentOf(f.settingsPath());
+    const QByteArray before = fileBytes(f.settingsPath());
     frmOptions dialog(f.window(), &f.window());
     dialog.show();
     f.vars().FormColor = 255;
@@ -94,7 +89,7 @@ void TestStoredSettings::okOnAFullDiskSaysNothingWasSaved()
         QVERIFY(full.ok());
         dialog.cmdSave()->click();
     }
-    QCOMPARE(contentOf(f.settingsPath()), before);
+    QCOMPARE(fileBytes(f.settingsPath()), before);
     const auto* message = f.lastMessage();
     QVERIFY(message);
     QCOMPARE(message->title, QStringLiteral("Tavik"));
@@ -133,7 +128,7 @@ void TestStoredSettings::unreadableKeyAtStartupAndOnCancel()
 
     // Closing writes back the user's values, and the default only for the bad key.
     f.window().close();
-    QCOMPARE(contentOf(f.settingsPath()),
+    QCOMPARE(fileBytes(f.settingsPath()),
              MainWindowFixture::settingsWith(
                  "Launched", "42",
                  MainWindowFixture::settingsWith("LastSeconds", "5", usersSettings())));
@@ -173,7 +168,7 @@ void TestStoredSettings::byteOrderMarkAtStartup()
     QCOMPARE(f.vars().FormColor, 2366488.0);
 
     f.window().close();
-    const QByteArray after = contentOf(f.settingsPath());
+    const QByteArray after = fileBytes(f.settingsPath());
     QVERIFY(after.startsWith(bom + "[Form]\r\n"));
     QCOMPARE(after.count("[Form]"), 1);
     QCOMPARE(after, bom + MainWindowFixture::settingsWith("Launched", "42", settings));
@@ -196,12 +191,12 @@ void TestStoredSettings::blanksWrittenByHandAreReplaced()
         QTest::keyClick(box, Qt::Key_Up);
         dialog.cmdSave()->click();
     }
-    const QByteArray afterOk = contentOf(f.settingsPath());
+    const QByteArray afterOk = fileBytes(f.settingsPath());
     QVERIFY2(afterOk.contains("\r\nMatchDuration=21:00\r\n"), afterOk.constData());
     QVERIFY2(afterOk.contains("\r\nFormColor=255\r\n"), afterOk.constData());
 
     f.window().close();
-    const QByteArray afterClose = contentOf(f.settingsPath());
+    const QByteArray afterClose = fileBytes(f.settingsPath());
     QVERIFY2(afterClose.contains("\r\nMatchDuration=21:00\r\n"), afterClose.constData());
     QVERIFY(!afterClose.contains("= "));
 }

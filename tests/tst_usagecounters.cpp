@@ -14,6 +14,7 @@
 #include "settings/IniSettings.h"
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
+#include "support/Files.h"
 #include "support/TestFixture.h"
 
 #include <QApplication>
@@ -45,13 +46,6 @@ QByteArray settingsWithCounts(const QByteArray& launchedCount, const QByteArray&
 {
     return MainWindowFixture::settingsWith(
         "TimedItems", timedCount, MainWindowFixture::settingsWith("Launched", launchedCount));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // A second main window on the same program folder, as a second copy of the program.
@@ -171,7 +165,7 @@ void TestUsageCounters::interleavedUpdatesAddUp()
     QByteArray settings = "[Form]\r\nPosX=0\r\n[Stats]\r\n";
     if (!launchedBefore.isNull())
         settings += "Launched=" + launchedBefore + "\r\nTimedItems=" + timedBefore + "\r\n";
-    writeFile(iniFilePath(), settings);
+    QVERIFY(writeFileBytes(iniFilePath(), settings));
 
     Vars first;
     Vars second;
@@ -243,7 +237,7 @@ void TestUsageCounters::lockBesideTheFileItNames()
     const QString target = dir.filePath(QStringLiteral("shared/Tavik.ini"));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("shared")));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("program")));
-    writeFile(target, "[Stats]\r\nLaunched=1\r\n");
+    QVERIFY(writeFileBytes(target, "[Stats]\r\nLaunched=1\r\n"));
     QString path = target;
     if (linked) {
         path = dir.filePath(QStringLiteral("program/Tavik.ini"));
@@ -274,7 +268,7 @@ void TestUsageCounters::updateWaitsForAnotherCopysLock()
 {
     QTemporaryDir dir;
     useProgramFolder(dir.path());
-    writeFile(iniFilePath(), settingsWithCounts("41", "10"));
+    QVERIFY(writeFileBytes(iniFilePath(), settingsWithCounts("41", "10")));
 
     // This test is now another copy in the middle of an update.
     QLockFile lock(usagecounters::SettingsLock::lockPathOf(iniFilePath()));
@@ -283,7 +277,7 @@ void TestUsageCounters::updateWaitsForAnotherCopysLock()
     QVERIFY(copy->waitForReadyRead(30000));
     QTest::qWait(300);
     QCOMPARE(launched(), QStringLiteral("41"));
-    writeFile(iniFilePath(), settingsWithCounts("100", "200"));
+    QVERIFY(writeFileBytes(iniFilePath(), settingsWithCounts("100", "200")));
     lock.unlock();
 
     QVERIFY(copy->waitForFinished(30000));
@@ -300,7 +294,7 @@ void TestUsageCounters::manyCopiesAtOnce()
     constexpr int Items = 3;
     QTemporaryDir dir;
     useProgramFolder(dir.path());
-    writeFile(iniFilePath(), settingsWithCounts("41", "10"));
+    QVERIFY(writeFileBytes(iniFilePath(), settingsWithCounts("41", "10")));
 
     // Every start and every close of one copy may fall between another copy's read and write
     // of the file, its whole-settings save included.

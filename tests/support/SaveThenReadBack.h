@@ -4,9 +4,9 @@
 #include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "settings/IniSettings.h"
+#include "support/Files.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QPoint>
 #include <QString>
 
@@ -15,11 +15,7 @@
 // the fuzz target and its smoke test. Empty when all of that holds, otherwise what did not.
 inline QByteArray saveThenReadBack(const QString& settingsPath)
 {
-    auto content = [&] {
-        QFile file(settingsPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray before = content();
+    const QByteArray before = fileBytes(settingsPath);
 
     Vars saved;
     platform::ScriptedDialogs firstRead;
@@ -57,7 +53,7 @@ inline QByteArray saveThenReadBack(const QString& settingsPath)
         return "PosY does not read back as saved";
 
     const QByteArray bom = "\xEF\xBB\xBF";
-    if (before.startsWith(bom) && !content().startsWith(bom))
+    if (before.startsWith(bom) && !fileBytes(settingsPath).startsWith(bom))
         return "the byte-order mark was lost";
     return {};
 }
