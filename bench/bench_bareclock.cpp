@@ -6,33 +6,12 @@
 #include "support/PaintCounter.h"
 #include "support/PaintTiming.h"
 #include "support/ProcessStats.h"
+#include "support/Settle.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-namespace
-{
-
-int timePaints(QLabel& label, int count)
-{
-    // One cycle of the texts first, as the measured board has shown them before.
-    const auto show = [&](int k) { label.setText(QString::fromLatin1(bench::countdownText(k))); };
-    const bench::PaintCost cold = bench::timePaints(label, bench::countdownLength(), show);
-    const bench::PaintCost warm = bench::timePaints(label, count, show);
-    std::printf("handler_cpu_us=%.3f\ncold_handler_cpu_us=%.3f\n", warm.handlerUs, cold.handlerUs);
-    std::printf("cold_cpu_us=%.3f\npaint_cpu_us=%.3f\npaint_wall_us=%.3f\npaint_pixels=%.1f\n"
-                "paints=%d\nchanges=%d\n",
-                cold.cpuUs, warm.cpuUs, warm.wallUs, warm.pixels, warm.paints, count);
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -43,15 +22,15 @@ int main(int argc, char* argv[])
     label.resize(137, 47);
     label.show();
     QApplication::processEvents();
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--paints") == 0) {
-            // Settled as the measured board is; a nested loop, as quitting the application
-            // would close its window.
-            QEventLoop settle;
-            QTimer::singleShot(300, &settle, &QEventLoop::quit);
-            settle.exec();
-            return timePaints(label, std::max(1, std::atoi(argv[i + 1])));
-        }
+    if (const int paints = bench::positiveArgument(argc, argv, "--paints", 0)) {
+        // Settled as the measured board is, then the countdown's texts, one cycle of them
+        // first, as the measured board has shown them before.
+        bench::settle();
+        bench::timeCountdown(label, paints, [&](int k) {
+            label.setText(QString::fromLatin1(bench::countdownText(k)));
+        });
+        return 0;
+    }
 
     int left = 20 * 60;
     QTimer tick;
@@ -64,17 +43,8 @@ int main(int argc, char* argv[])
     tick.start(1000);
 
     bench::PaintCounter paints(label);
-    const double cpuStart = bench::cpuTimeMs();
-    const long wakeStart = bench::wakeups();
-    double cpuMs = 0;
-    long wakes = 0;
-    QTimer::singleShot(seconds * 1000, &app, [&] {
-        cpuMs = bench::cpuTimeMs() - cpuStart;
-        wakes = std::max(0L, bench::wakeups() - wakeStart - 1); // not the one that ends it
-        QCoreApplication::quit();
-    });
-    app.exec();
-    std::printf("cpu_ms=%.3f\nwakeups=%ld\nhwm_kib=%ld\npaints=%d\npixels=%lld\n", cpuMs, wakes,
-                bench::peakMemoryKiB(), paints.count(), paints.pixels());
+    const bench::RunCost run = bench::runFor(seconds);
+    std::printf("cpu_ms=%.3f\nwakeups=%ld\nhwm_kib=%ld\npaints=%d\npixels=%lld\n", run.cpuMs,
+                run.wakeups, bench::peakMemoryKiB(), paints.count(), paints.pixels());
     return 0;
 }

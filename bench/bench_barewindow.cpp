@@ -4,17 +4,12 @@
 // for N seconds and prints the CPU time and wakeups of that time (bench_cpu's idle baseline).
 #include "support/Args.h"
 #include "support/FirstPaint.h"
-#include "support/ProcessStats.h"
+#include "support/Settle.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -24,31 +19,17 @@ int main(int argc, char* argv[])
     window.resize(137, 47);
     if (bench::hasFlag(argc, argv, "--label"))
         (new QLabel(QStringLiteral("20:00"), &window))->move(88, 27);
-    int idleSeconds = 0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--idle") == 0)
-            idleSeconds = std::max(1, std::atoi(argv[i + 1]));
+    // Without --idle it is the start-up baseline; a number given is at least 1 second.
+    const int idleSeconds = bench::positiveArgument(argc, argv, "--idle", 0);
     if (idleSeconds == 0) {
         bench::FirstPaint probe(window);
         window.show();
         return app.exec();
     }
     window.show();
-    // Settled as the measured window is; a nested loop, as quitting the application would
-    // close its window.
-    QEventLoop settle;
-    QTimer::singleShot(600, &settle, &QEventLoop::quit);
-    settle.exec();
-    const double cpuStart = bench::cpuTimeMs();
-    const long wakeStart = bench::wakeups();
-    double cpuMs = 0;
-    long wakes = 0;
-    QTimer::singleShot(idleSeconds * 1000, &app, [&] {
-        cpuMs = bench::cpuTimeMs() - cpuStart;
-        wakes = std::max(0L, bench::wakeups() - wakeStart - 1); // not the one that ends it
-        QCoreApplication::quit();
-    });
-    app.exec();
-    std::printf("cpu_ms=%.3f\nwakeups=%ld\n", cpuMs, wakes);
+    // Settled as the measured window is.
+    bench::settle(600);
+    const bench::RunCost run = bench::runFor(idleSeconds);
+    std::printf("cpu_ms=%.3f\nwakeups=%ld\n", run.cpuMs, run.wakeups);
     return 0;
 }

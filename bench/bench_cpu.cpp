@@ -28,11 +28,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 static void initResources()
 {
@@ -46,14 +43,6 @@ void clickRow(frmMain& window, int i)
 {
     window.rowClicks().rowMouse(i, platform::MouseAction::Press, Qt::LeftButton);
     window.rowClicks().rowMouse(i, platform::MouseAction::Release, Qt::LeftButton);
-}
-
-int argumentAfter(int argc, char* argv[], const char* flag, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], flag) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
 }
 
 // The first `counting` rows count, each started again by the coach once it is idle; with
@@ -95,20 +84,12 @@ int runBoard(int argc, char* argv[], int seconds, int counting)
         coach.start();
 
     bench::PaintCounter paints(window);
-    const double cpuStart = bench::cpuTimeMs();
-    const long wakeStart = bench::wakeups();
-    // Read before quitting: closing the window writes the settings file, which is not counted.
-    double cpuMs = 0;
-    long wakes = 0;
-    QTimer::singleShot(seconds * 1000, &app, [&] {
-        cpuMs = bench::cpuTimeMs() - cpuStart;
-        wakes = std::max(0L, bench::wakeups() - wakeStart - 1); // not the one that ends it
-        QCoreApplication::quit();
-    });
-    app.exec();
+    // Measured up to the quit: closing the window afterwards writes the settings file, which
+    // is not counted.
+    const bench::RunCost run = bench::runFor(seconds);
     std::printf("cpu_ms=%.3f\nwakeups=%ld\nhwm_kib=%ld\nrows=%d\nrestarts=%d\nmessages=%d\n"
                 "paints=%d\npixels=%lld\n",
-                cpuMs, wakes, bench::peakMemoryKiB(), rows, restarts,
+                run.cpuMs, run.wakeups, bench::peakMemoryKiB(), rows, restarts,
                 dialogs.count(QStringLiteral("message")), paints.count(), paints.pixels());
     return 0;
 }
@@ -263,6 +244,6 @@ int main(int argc, char* argv[])
 {
     const int seconds = bench::secondsArgument(argc, argv, 60);
     if (bench::hasFlag(argc, argv, "--child"))
-        return runBoard(argc, argv, seconds, argumentAfter(argc, argv, "--counting", 20));
-    return launch(seconds, std::max(1, argumentAfter(argc, argv, "--rounds", 3)));
+        return runBoard(argc, argv, seconds, bench::intArgument(argc, argv, "--counting", 20));
+    return launch(seconds, bench::positiveArgument(argc, argv, "--rounds", 3));
 }

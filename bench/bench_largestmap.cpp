@@ -42,12 +42,6 @@ namespace
 
 constexpr int Rounds = 15;
 
-double elapsedMs(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
-        .count();
-}
-
 void sendMouse(QWidget& window, QEvent::Type type, QPoint at, Qt::MouseButton button)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
@@ -71,12 +65,6 @@ QWidget* shownTip()
     return nullptr;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 int runWindow(int argc, char* argv[], const QString& path)
 {
     initResources();
@@ -90,7 +78,7 @@ int runWindow(int argc, char* argv[], const QString& path)
 
     const auto loadStart = std::chrono::steady_clock::now();
     window.loader().loadMapFile(path, QFileInfo(path).fileName());
-    const double loadMs = elapsedMs(loadStart);
+    const double loadMs = bench::elapsedMs(loadStart);
     flush();
     window.matchTimer().StartStopGlobalTimer();
 
@@ -115,7 +103,7 @@ int runWindow(int argc, char* argv[], const QString& path)
         flush();
         clock.advanceBy(10);
         flush();
-        clickMs.push_back(elapsedMs(start));
+        clickMs.push_back(bench::elapsedMs(start));
         ok = ok && row.timerItem->isRunning() && row.lblItem->isVisible();
 
         // The tip of another control first, so the row's tip is laid out afresh.
@@ -130,17 +118,17 @@ int runWindow(int argc, char* argv[], const QString& path)
             tip->repaint();
         else
             ok = false;
-        tipMs.push_back(elapsedMs(start));
+        tipMs.push_back(bench::elapsedMs(start));
         ok = ok && QToolTip::text() == row.lblTimer->toolTip();
         QToolTip::hideText();
 
         // What an expose paints: the part of the window its screen shows.
         start = std::chrono::steady_clock::now();
         window.repaint(onScreen);
-        paintMs.push_back(elapsedMs(start));
+        paintMs.push_back(bench::elapsedMs(start));
         start = std::chrono::steady_clock::now();
         window.repaint();
-        fullPaintMs.push_back(elapsedMs(start));
+        fullPaintMs.push_back(bench::elapsedMs(start));
 
         // A right click resets the row for the next round.
         sendMouse(window, QEvent::MouseButtonPress, spot, Qt::RightButton);
@@ -150,12 +138,13 @@ int runWindow(int argc, char* argv[], const QString& path)
     std::printf("ok=%d\nload_ms=%.3f\nclick_ms=%.3f\nclick_max_ms=%.3f\ntip_ms=%.3f\n"
                 "tip_max_ms=%.3f\npaint_ms=%.3f\npaint_max_ms=%.3f\nfull_paint_ms=%.3f\n"
                 "rows=%d\nname=%lld\nhwm_kib=%ld\nheight_px=%d\nscreen_px=%d\n",
-                ok ? 1 : 0, loadMs, median(clickMs),
+                ok ? 1 : 0, loadMs, bench::median(clickMs),
                 clickMs.empty() ? 0 : *std::max_element(clickMs.begin(), clickMs.end()),
-                median(tipMs), tipMs.empty() ? 0 : *std::max_element(tipMs.begin(), tipMs.end()),
-                median(paintMs),
+                bench::median(tipMs),
+                tipMs.empty() ? 0 : *std::max_element(tipMs.begin(), tipMs.end()),
+                bench::median(paintMs),
                 paintMs.empty() ? 0 : *std::max_element(paintMs.begin(), paintMs.end()),
-                median(fullPaintMs), window.vars().ItemCount,
+                bench::median(fullPaintMs), window.vars().ItemCount,
                 static_cast<long long>(
                     window.vars().ItemCount > 0 ? window.board().row(1).lblItem->width() / 120 : 0),
                 bench::peakMemoryKiB(), window.height(), onScreen.height());

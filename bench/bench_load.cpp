@@ -38,12 +38,6 @@ static void initResources()
 namespace
 {
 
-double elapsedMs(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
-        .count();
-}
-
 // What the loader does before it builds anything: read the file and cut it into lines.
 int readFile(const QString& path)
 {
@@ -60,7 +54,7 @@ int readFile(const QString& path)
         characters += QString::fromLocal8Bit(raw).size();
         ++count;
     }
-    std::printf("read_ms=%.4f\nlines=%d\ncharacters=%lld\n", elapsedMs(start), count,
+    std::printf("read_ms=%.4f\nlines=%d\ncharacters=%lld\n", bench::elapsedMs(start), count,
                 static_cast<long long>(characters));
     return 0;
 }
@@ -109,9 +103,9 @@ int runWindow(int argc, char* argv[], const char* mode, const QString& path)
         PaintWaiter painted(window);
         const auto start = std::chrono::steady_clock::now();
         window.loader().mnuLoad_Click();
-        const double loadMs = elapsedMs(start);
+        const double loadMs = bench::elapsedMs(start);
         const bool wasPainted = painted.wait();
-        const double paintedMs = wasPainted ? elapsedMs(start) : -1;
+        const double paintedMs = wasPainted ? bench::elapsedMs(start) : -1;
         const auto* message = dialogs.last(QStringLiteral("message"));
         QString text = message ? message->text : QString();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("|"));

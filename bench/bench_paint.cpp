@@ -24,8 +24,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 static void initResources()
 {
@@ -59,14 +57,9 @@ int runBoard(int argc, char* argv[], int changes)
     const auto show = [&](int k) {
         countdown.setText(QString::fromLatin1(bench::countdownText(k)));
     };
-    const bench::PaintCost cold = bench::timePaints(window, bench::countdownLength(), show);
-    const bench::PaintCost warm = bench::timePaints(window, changes, show);
+    bench::timeCountdown(window, changes, show);
     const QRect own = platform::twipsToPixelRect(countdown.geometry()).toAlignedRect();
-    std::printf("handler_cpu_us=%.3f\ncold_handler_cpu_us=%.3f\n", warm.handlerUs, cold.handlerUs);
-    std::printf("cold_cpu_us=%.3f\npaint_cpu_us=%.3f\npaint_wall_us=%.3f\npaint_pixels=%.1f\n"
-                "paints=%d\nchanges=%d\nlabel_pixels=%d\nrows=%d\n",
-                cold.cpuUs, warm.cpuUs, warm.wallUs, warm.pixels, warm.paints, changes,
-                own.width() * own.height(), window.vars().ItemCount);
+    std::printf("label_pixels=%d\nrows=%d\n", own.width() * own.height(), window.vars().ItemCount);
     return 0;
 }
 
@@ -140,10 +133,7 @@ int launch()
 int main(int argc, char* argv[])
 {
     // --changes N: a longer run of the measured side alone, to profile it.
-    int changes = Changes;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--changes") == 0)
-            changes = std::max(1, std::atoi(argv[i + 1]));
+    const int changes = bench::positiveArgument(argc, argv, "--changes", Changes);
     if (bench::hasFlag(argc, argv, "--child"))
         return runBoard(argc, argv, changes);
     return launch();

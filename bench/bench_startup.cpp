@@ -15,8 +15,8 @@
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 // Outside any namespace, as Qt's resource initialisation needs.
@@ -70,10 +70,7 @@ void runOnce(const std::string& program, const std::vector<std::string>& args,
 
 int launch(int argc, char* argv[])
 {
-    int count = 11;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--runs")
-            count = std::max(1, std::atoi(argv[i + 1]));
+    const int count = bench::positiveArgument(argc, argv, "--runs", 11);
 
     bench::TempFolder folder;
     const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},

@@ -6,7 +6,12 @@
 namespace bench
 {
 
-// The number after "--seconds" (or "--seconds=N") among the arguments, or the fallback.
+// The number after `flag` ("--flag N" or "--flag=N", the first one given) among the
+// arguments, or the fallback when it is not given.
+int intArgument(int argc, char* argv[], const std::string& flag, int fallback);
+// The same for a count or a duration: at least 1 when given, the fallback as it is otherwise.
+int positiveArgument(int argc, char* argv[], const std::string& flag, int fallback);
+// positiveArgument for "--seconds".
 int secondsArgument(int argc, char* argv[], int fallback);
 bool hasFlag(int argc, char* argv[], const std::string& flag);
 

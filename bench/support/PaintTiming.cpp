@@ -65,4 +65,14 @@ PaintCost timePaints(QWidget& window, int count, const std::function<void(int)>&
     return cost;
 }
 
+void timeCountdown(QWidget& window, int changes, const std::function<void(int)>& show)
+{
+    const PaintCost cold = timePaints(window, countdownLength(), show);
+    const PaintCost warm = timePaints(window, changes, show);
+    std::printf("handler_cpu_us=%.3f\ncold_handler_cpu_us=%.3f\n", warm.handlerUs, cold.handlerUs);
+    std::printf("cold_cpu_us=%.3f\npaint_cpu_us=%.3f\npaint_wall_us=%.3f\npaint_pixels=%.1f\n"
+                "paints=%d\nchanges=%d\n",
+                cold.cpuUs, warm.cpuUs, warm.wallUs, warm.pixels, warm.paints, changes);
+}
+
 } // namespace bench

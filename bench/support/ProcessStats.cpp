@@ -46,6 +46,12 @@ std::int64_t monotonicNs()
     return clockNs(CLOCK_MONOTONIC);
 }
 
+double elapsedMs(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
 double cpuTimeMs()
 {
     rusage usage{};

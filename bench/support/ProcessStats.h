@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 // What a benchmark reads about its own process: CPU time, peak memory and the time since the
@@ -9,6 +10,9 @@ namespace bench
 
 // Nanoseconds of the monotonic clock (the clock of std::chrono::steady_clock on Linux).
 std::int64_t monotonicNs();
+
+// Milliseconds of the steady clock since the time given.
+double elapsedMs(std::chrono::steady_clock::time_point since);
 
 // User plus system CPU time used by this process so far, in milliseconds.
 double cpuTimeMs();
