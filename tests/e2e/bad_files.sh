@@ -45,17 +45,7 @@ refused() {
     local name=$1 what=$2 start
     # A move to where the pointer already is never ends in "mousemove --sync".
     xdotool mousemove 0 0
-    e2e_click 1790 150
-    sleep 0.5
-    xdotool key Down Return
-    e2e_wait 10 e2e_dialog_up || e2e_fail "no \"Load Map\" dialog for $name"
-    if e2e_has_wm; then
-        xdotool windowactivate --sync "$e2e_dialog"
-    else
-        xdotool windowfocus --sync "$e2e_dialog"
-    fi
-    sleep 0.3
-    xdotool type --delay 20 "$name"
+    e2e_choose_file "$name" "no \"Load Map\" dialog for $name"
     start=$SECONDS
     xdotool key Return
     e2e_wait 5 e2e_box_up || {
@@ -64,11 +54,7 @@ refused() {
     }
     e2e_shot "refused-$name"
     e2e_pass "$name ($what) refused with the \"WTF ?!\" box after $((SECONDS - start)) s"
-    if e2e_has_wm; then
-        xdotool windowactivate --sync "$e2e_box"
-    else
-        xdotool windowfocus --sync "$e2e_box"
-    fi
+    e2e_focus "$e2e_box"
     xdotool key Return
     e2e_wait 5 e2e_box_gone || e2e_fail "the box for $name does not close with Enter"
     e2e_size_is 137 "$loaded_height" ||

@@ -26,9 +26,14 @@ import subprocess
 import sys
 import time
 
-RATE = 44100
-# The first note of each built-in cue (scripts/make_cues.py).
-PITCH = {"last-seconds": 1320, "back": 880, "last-minute": 660, "match-end": 990}
+# The built-in cues are written by scripts/make_cues.py: their rate and notes come from there,
+# imported without leaving a bytecode cache in the scripts folder.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from make_cues import CUES, RATE  # noqa: E402
+
+# The first note of each built-in cue.
+PITCH = {name: notes[0][0] for name, notes in CUES.items()}
 LOUD = 2000  # a sample above this is sound (the cues peak near 16000 at full volume)
 NOTE_GAP_S = 0.15  # silence within one cue is shorter than this
 WINDOW_MS = 50

@@ -61,11 +61,7 @@ e2e_at 800 120
 xdotool click --repeat 2 --delay 80 1
 e2e_wait 10 e2e_dialog_up || e2e_fail "a double click on the map name opened no \"Load Map\" dialog"
 e2e_pass "a double click on the map name opens \"Load Map\""
-if e2e_has_wm; then
-    xdotool windowactivate --sync "$e2e_dialog"
-else
-    xdotool windowfocus --sync "$e2e_dialog"
-fi
+e2e_focus "$e2e_dialog"
 xdotool key Escape
 e2e_wait 5 bash -c '! xdotool search --onlyvisible --name "^Load Map\$" >/dev/null 2>&1' ||
     e2e_fail "Esc did not close the \"Load Map\" dialog"

@@ -69,7 +69,6 @@ message_up() {
     [[ -n "$message_win" ]]
 }
 wtf_up() { xdotool search --onlyvisible --name '^WTF \?!$' >/dev/null 2>&1; }
-options_up() { xdotool search --onlyvisible --name '^Tavik Options$' >/dev/null 2>&1; }
 # Starts Tavik and waits for its window; a "WTF ?!" box during start-up (about a file that a
 # failed write emptied) fails at once.
 launch() {
@@ -96,11 +95,8 @@ expect_same "after start-up (the launch could not be counted)"
 # The user's look, read from the file the counter could not be written to.
 e2e_expect_colour "the window has the user's background" 200 0 0 2050 255 "$(e2e_colour FormColor)"
 
-# "Options ..." is the menu's third entry; Enter is "OK".
-e2e_click 1790 150
-sleep 0.5
-xdotool key Down Down Return
-e2e_wait 10 options_up || e2e_fail "the options dialog did not open"
+# Enter in the options dialog is "OK".
+e2e_open_options || e2e_fail "the options dialog did not open"
 sleep 0.3
 xdotool key Return
 e2e_wait 10 message_up || {

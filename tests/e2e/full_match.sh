@@ -31,27 +31,16 @@ last=$(e2e_colour LastSecondsTimerColor)
 last_minute=$(e2e_colour LastMinuteMatchTimerColor)
 black="0 0 0 10" # PausedMatchTimerColor: never stored, black at every start
 
-# Whether a rectangle (twips) changes within a time: two screenshots that far apart.
-changes() {
-    local seconds=$1 name=$2
-    shift 2
-    e2e_shot "$name-a"
-    local before
-    before=$(e2e_hash "$@")
-    sleep "$seconds"
-    e2e_shot "$name-b"
-    [[ "$before" != "$(e2e_hash "$@")" ]]
-}
 expect_runs() {
     local what=$1 name=$2
     shift 2
-    changes 1.2 "$name" "$@" || e2e_fail "$what does not change in 1.2 s; see $E2E_SHOT"
+    e2e_changes 1.2 "$name" "$@" || e2e_fail "$what does not change in 1.2 s; see $E2E_SHOT"
     e2e_pass "$what runs"
 }
 expect_still() {
     local what=$1 name=$2
     shift 2
-    ! changes 1.2 "$name" "$@" || e2e_fail "$what still changes; see $E2E_SHOT"
+    ! e2e_changes 1.2 "$name" "$@" || e2e_fail "$what still changes; see $E2E_SHOT"
     e2e_pass "$what stands still"
 }
 

@@ -14,14 +14,6 @@ E2E_NAME=hotkeys
 source "$(dirname "$0")/lib.sh"
 
 e2e_start "${1:-}"
-# Focus as a window manager gives it; without one, straight to the window.
-give_focus() {
-    if e2e_has_wm; then
-        xdotool windowactivate --sync "$1"
-    else
-        xdotool windowfocus --sync "$1"
-    fi
-}
 focused_window() {
     if e2e_has_wm; then
         xdotool getactivewindow 2>/dev/null
@@ -29,9 +21,7 @@ focused_window() {
         xdotool getwindowfocus 2>/dev/null
     fi
 }
-for tool in xmessage cc pkg-config; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup.sh --test installs it)"
-done
+e2e_need xmessage cc pkg-config
 
 # --- Another client holds Ctrl+Alt+3 (keysym 0x33; Control 4 + Mod1 8) before Tavik starts.
 cc -std=c99 -o "$E2E_DIR/hold_key" "$E2E_HERE/hold_key.c" $(pkg-config --cflags --libs xcb) ||
@@ -63,7 +53,7 @@ grep -qF '"Row3=Ctrl+Alt+3": another program already holds Ctrl+Alt+3.' "$E2E_LO
     e2e_fail "the report does not name Ctrl+Alt+3: $(cat "$E2E_LOG")"
 ((reported == 1)) || e2e_fail "$reported problems reported, not one: $(cat "$E2E_LOG")"
 e2e_pass "a \"Hotkeys\" message box, and one line on standard error, name the held Ctrl+Alt+3"
-give_focus "$box"
+e2e_focus "$box"
 xdotool key Return
 e2e_wait 30 e2e_find_window || e2e_fail "no window named Tavik after the report"
 
@@ -83,7 +73,7 @@ game_up() {
     [[ -n "$game" ]]
 }
 e2e_wait 10 game_up || e2e_fail "no xmessage window"
-give_focus "$game"
+e2e_focus "$game"
 focus_on_game() { [[ "$(focused_window)" == "$game" ]]; }
 e2e_wait 5 focus_on_game || e2e_fail "the xmessage window did not take the focus"
 e2e_pass "xmessage (window $game) has the focus"
@@ -92,20 +82,9 @@ expect_focus_kept() {
     focus_on_game || e2e_fail "$1 moved the focus to window $(focused_window)"
 }
 
-changes() {
-    local name=$1
-    shift
-    e2e_shot "$name-a"
-    local before
-    before=$(e2e_hash "$@")
-    sleep 1.2
-    e2e_shot "$name-b"
-    [[ "$before" != "$(e2e_hash "$@")" ]]
-}
-
 # --- MatchClock starts the match.
 xdotool key F9
-changes 02-clock-runs "${CLOCK[@]}" || e2e_fail "F9 did not start the match clock; see $E2E_SHOT"
+e2e_changes 1.2 02-clock-runs "${CLOCK[@]}" || e2e_fail "F9 did not start the match clock; see $E2E_SHOT"
 e2e_expect_colour "F9 started the match: the status is empty" 0 "${STATUS[@]}" "$white"
 e2e_pass "F9 starts the match clock"
 expect_focus_kept F9
@@ -157,11 +136,11 @@ sleep 0.4
 e2e_shot 07-paused
 e2e_expect_colour "F9 with Caps Lock on paused the match: the clock in the paused colour" 8 "${CLOCK[@]}" "$black"
 e2e_expect_colour "\"Paused\" shows in the status" 8 "${STATUS[@]}" "$black"
-! changes 08-paused 1300 400 750 $((red + 305 - 400)) ||
+! e2e_changes 1.2 08-paused 1300 400 750 $((red + 305 - 400)) ||
     e2e_fail "the clock or row 1 still changes while paused; see $E2E_SHOT"
 e2e_pass "the clock and row 1 stand still while paused"
 xdotool key F9
-changes 09-resumed $(countdown "$red") || e2e_fail "F9 did not resume the match; see $E2E_SHOT"
+e2e_changes 1.2 09-resumed $(countdown "$red") || e2e_fail "F9 did not resume the match; see $E2E_SHOT"
 e2e_pass "F9 resumes the match: row 1 counts again"
 expect_focus_kept "pausing and resuming"
 

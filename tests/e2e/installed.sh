@@ -17,9 +17,7 @@ deb=${1:-}
 [[ -f "$deb" ]] || e2e_fail "usage: $0 PACKAGE.deb"
 deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")
 ((EUID == 0)) || e2e_fail "run as root: the test installs and removes the package"
-for tool in dpkg lintian desktop-file-validate appstreamcli setpriv useradd; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup.sh --test installs it)"
-done
+e2e_need dpkg lintian desktop-file-validate appstreamcli setpriv useradd
 
 # --- The package's own checks.
 lintian_out=$(lintian --pedantic --info "$deb" 2>&1 | grep -v '^running with root privileges' || true)

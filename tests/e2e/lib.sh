@@ -63,25 +63,28 @@ e2e_cleanup() {
     fi
 }
 
-e2e_free_display() {
-    local n
-    for n in $(seq "${1:-99}" 199); do
-        if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-            echo "$n"
-            return 0
-        fi
+# Fails unless every tool named is installed.
+e2e_need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup.sh --test installs it)"
     done
-    return 1
 }
 
 # Starts Xvfb and a window manager (e2e_start_display), and lays out a program folder with
-# Tavik and the sample maps.
+# Tavik and the sample maps (e2e_program_folder).
 e2e_start() {
+    e2e_start_display
+    e2e_program_folder "$1"
+}
+
+# Lays out the program folder E2E_PROGRAM in E2E_DIR with the Tavik of the build folder, its
+# sound module and the sample maps; E2E_SHOTS is where the screenshots go.
+e2e_program_folder() {
     local build=$1
     [[ -n "$build" ]] || e2e_fail "usage: $0 BUILD_DIR"
     build=$(cd "$build" 2>/dev/null && pwd) || e2e_fail "no build folder $1"
     [[ -x "$build/Tavik" ]] || e2e_fail "no executable $build/Tavik: build the program first"
-    e2e_start_display
     E2E_PROGRAM="$E2E_DIR/program"
     E2E_SHOTS=${E2E_SHOTS:-$build/e2e-shots}
     E2E_SHOTS="$E2E_SHOTS/$E2E_NAME"
@@ -92,43 +95,12 @@ e2e_start() {
     cp "$E2E_ROOT"/maps/*.txt "$E2E_PROGRAM/"
 }
 
-# Makes the test's temporary folder E2E_DIR, starts Xvfb (on the first free display, or on
-# E2E_DISPLAY) and openbox when it is installed (E2E_WM=none runs without one). Xvfb runs with
-# -noreset: otherwise the server resets when the check that it is up disconnects, and a window
-# manager connecting at that moment is refused.
+# Makes the test's temporary folder E2E_DIR, starts Xvfb (e2e_start_xvfb) and openbox when it
+# is installed (E2E_WM=none runs without one).
 e2e_start_display() {
-    local tool
-    for tool in Xvfb xdotool xprop import convert python3; do
-        command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup.sh --test installs it)"
-    done
-    trap e2e_cleanup EXIT
-
-    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavik-e2e.XXXXXX")
-    E2E_LOG="$E2E_DIR/tavik.log"
-    export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-    local display
-    if [[ -n "${E2E_DISPLAY:-}" ]]; then
-        display=$E2E_DISPLAY
-        Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
-        e2e_pids+=($!)
-    else
-        # Xvfb takes the first display it can lock and says which, so a run beside another
-        # (or beside any other X server starting at that moment) never shares its display.
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$E2E_DIR/display" \
-            >"$E2E_DIR/xvfb.log" 2>&1 &
-        e2e_pids+=($!)
-        e2e_wait 10 test -s "$E2E_DIR/display" ||
-            e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
-        display=$(tr -d '[:space:]' <"$E2E_DIR/display")
-    fi
-    export DISPLAY=":$display"
-    e2e_wait 10 xdotool getdisplaygeometry >/dev/null 2>&1 ||
-        e2e_fail "Xvfb did not start on $DISPLAY: $(cat "$E2E_DIR/xvfb.log")"
-    # Another run may have taken the display in the meantime: then ours has ended.
-    kill -0 "${e2e_pids[0]}" 2>/dev/null ||
-        e2e_fail "Xvfb could not take $DISPLAY: $(cat "$E2E_DIR/xvfb.log")"
+    e2e_need Xvfb xdotool xprop import convert python3
+    e2e_run_folder
+    e2e_start_xvfb
 
     E2E_WM=${E2E_WM:-openbox}
     if [[ "$E2E_WM" == openbox ]] && command -v openbox >/dev/null; then
@@ -143,8 +115,55 @@ e2e_start_display() {
     ((e2e_scale100 == 100)) || e2e_note "QT_SCALE_FACTOR=$E2E_SCALE"
 }
 
+# Makes the run's temporary folder E2E_DIR, removed at the exit, with a runtime folder of its own.
+e2e_run_folder() {
+    trap e2e_cleanup EXIT
+    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavik-e2e.XXXXXX")
+    E2E_LOG="$E2E_DIR/tavik.log"
+    export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# Starts an Xvfb of 1280 x 1024 on the first free display (or on E2E_DISPLAY) and exports
+# DISPLAY once it answers. It runs with -noreset: otherwise the server resets when the check
+# that it is up disconnects, and a window manager connecting at that moment is refused.
+e2e_start_xvfb() {
+    local display xvfb
+    if [[ -n "${E2E_DISPLAY:-}" ]]; then
+        display=$E2E_DISPLAY
+        Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
+        xvfb=$!
+        e2e_pids+=("$xvfb")
+    else
+        # Xvfb takes the first display it can lock and says which, so a run beside another
+        # (or beside any other X server starting at that moment) never shares its display.
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$E2E_DIR/display" \
+            >"$E2E_DIR/xvfb.log" 2>&1 &
+        xvfb=$!
+        e2e_pids+=("$xvfb")
+        e2e_wait 10 test -s "$E2E_DIR/display" ||
+            e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+        display=$(tr -d '[:space:]' <"$E2E_DIR/display")
+    fi
+    export DISPLAY=":$display"
+    e2e_wait 10 xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        e2e_fail "Xvfb did not start on $DISPLAY: $(cat "$E2E_DIR/xvfb.log")"
+    # Another run may have taken the display in the meantime: then ours has ended.
+    kill -0 "$xvfb" 2>/dev/null ||
+        e2e_fail "Xvfb could not take $DISPLAY: $(cat "$E2E_DIR/xvfb.log")"
+}
+
 e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 e2e_has_wm() { [[ "$E2E_WM" != none ]]; }
+
+# Gives a window the focus as a window manager gives it; without one, straight to the window.
+e2e_focus() {
+    if e2e_has_wm; then
+        xdotool windowactivate --sync "$1"
+    else
+        xdotool windowfocus --sync "$1"
+    fi
+}
 
 # Writes the settings file beside the program: readable values for every key, colours that
 # are easy to tell apart on a screenshot. Arguments KEY=VALUE replace a key's value.
@@ -216,6 +235,18 @@ e2e_dev() { echo $((($1 * e2e_scale100 * 2 + 100) / 200)); }
 # Twips to device pixels: the place of something drawn inside the window.
 px() { echo $((($1 * e2e_scale100 * 2 + 1500) / 3000)); }
 
+# A rectangle of the window given in twips (LEFT TOP WIDTH HEIGHT) as screen pixels "X,Y,W,H".
+e2e_screen_rect() {
+    e2e_geometry
+    echo "$((WIN_X + $(px "$1"))),$((WIN_Y + $(px "$2"))),$(px "$3"),$(px "$4")"
+}
+# The same rectangle as ImageMagick's crop geometry "WxH+X+Y".
+e2e_crop() {
+    local x y w h
+    IFS=, read -r x y w h <<<"$(e2e_screen_rect "$@")"
+    echo "${w}x$h+$x+$y"
+}
+
 # Mouse actions at a point of the window given in twips.
 e2e_at() {
     e2e_geometry
@@ -236,9 +267,8 @@ e2e_shot() {
 # exact colour, its edges blend into the background.
 e2e_count() {
     local left=$1 top=$2 width=$3 height=$4 r=$5 g=$6 b=$7 tol=${8:-40}
-    e2e_geometry
-    convert "$E2E_SHOT" -crop "$(px "$width")x$(px "$height")+$((WIN_X + $(px "$left")))+$((WIN_Y + $(px "$top")))" \
-        +repage -depth 8 txt:- | e2e_rgb_lines |
+    convert "$E2E_SHOT" -crop "$(e2e_crop "$left" "$top" "$width" "$height")" +repage -depth 8 txt:- |
+        e2e_rgb_lines |
         awk -v r="$r" -v g="$g" -v b="$b" -v t="$tol" '
             function d(x, y) { return x > y ? x - y : y - x }
             d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
@@ -265,16 +295,27 @@ e2e_expect_colour() {
 # A digest of what a rectangle of the window (twips) shows on the last screenshot, to tell
 # whether a text changed between two screenshots.
 e2e_hash() {
-    e2e_geometry
-    convert "$E2E_SHOT" -crop "$(px "$3")x$(px "$4")+$((WIN_X + $(px "$1")))+$((WIN_Y + $(px "$2")))" \
-        rgb:- | md5sum | cut -d' ' -f1
+    convert "$E2E_SHOT" -crop "$(e2e_crop "$1" "$2" "$3" "$4")" rgb:- | md5sum | cut -d' ' -f1
+}
+
+# Whether a rectangle of the window (twips) changes within the given seconds: two screenshots,
+# NAME-a and NAME-b, that far apart.
+e2e_changes() {
+    local seconds=$1 name=$2
+    shift 2
+    e2e_shot "$name-a"
+    local before
+    before=$(e2e_hash "$@")
+    sleep "$seconds"
+    e2e_shot "$name-b"
+    [[ "$before" != "$(e2e_hash "$@")" ]]
 }
 
 # The colour of one pixel of the window (twips), as "R G B".
 e2e_pixel() {
-    e2e_geometry
-    convert "$E2E_SHOT" -crop "1x1+$((WIN_X + $(px "$1")))+$((WIN_Y + $(px "$2")))" -depth 8 txt:- |
-        e2e_rgb_lines
+    local x y
+    IFS=, read -r x y _ _ <<<"$(e2e_screen_rect "$1" "$2" 0 0)"
+    convert "$E2E_SHOT" -crop "1x1+$x+$y" -depth 8 txt:- | e2e_rgb_lines
 }
 
 # Asks the window to close as a window manager's close button does, so that Tavik runs its
@@ -289,15 +330,21 @@ e2e_close() {
     fi
 }
 
-# Waits for Tavik to end by itself; its exit status must be 0.
+# Waits up to SECONDS (15) for Tavik (or for the process PID) to end by itself; its exit
+# status must be 0. WHAT names what ended it in the messages (a close request without it).
 e2e_wait_exit() {
-    e2e_wait "${1:-15}" e2e_ended || e2e_fail "Tavik still runs $1 s after the close request"
-    local status=0
-    wait "$tavik_pid" || status=$?
-    tavik_pid=
-    ((status == 0)) || e2e_fail "Tavik ended with status $status"
+    local seconds=${1:-15} pid=${2:-$tavik_pid} what=${3:-} status=0
+    if ! e2e_wait "$seconds" e2e_ended "$pid"; then
+        [[ -z "$what" ]] || e2e_fail "$what: Tavik still runs $seconds s later"
+        e2e_fail "Tavik still runs $seconds s after the close request"
+    fi
+    wait "$pid" || status=$?
+    if [[ "$pid" == "$tavik_pid" ]]; then
+        tavik_pid=
+    fi
+    ((status == 0)) || e2e_fail "${what:+$what: }Tavik ended with status $status"
 }
-e2e_ended() { ! kill -0 "$tavik_pid" 2>/dev/null; }
+e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 e2e_expect_ini() {
     local section=$1 key=$2 want=$3 got
@@ -322,26 +369,31 @@ CLOCK=(1320 400 495 255)
 MAPNAME=(0 0 1695 255)
 countdown() { echo 1300 $(($1 + 50)) 480 255; }
 
-# Loads a map file of the program folder (or of FOLDER) as the coach does: the menu button ">"
+# Chooses a file as the coach does, up to the Return that opens it: the menu button ">"
 # (1680, 40, 220 x 220 twips), its first entry "Load Map", the file name typed into Qt's file
-# dialog, which opens in that folder. Waits for the window to take the map's height; sets
-# ROW_TOPS to the rows' tops (twips).
-e2e_load_map() {
-    local name=$1 folder=${2:-$E2E_PROGRAM}
+# dialog. Without the dialog it fails with the message given (or one about the menu), after a
+# screenshot.
+e2e_choose_file() {
+    local name=$1 no_dialog=${2:-}
     e2e_click 1790 150
     sleep 0.5
     xdotool key Down Return
     e2e_wait 10 e2e_dialog_up || {
         e2e_shot no-dialog
+        [[ -z "$no_dialog" ]] || e2e_fail "$no_dialog"
         e2e_fail "the menu's \"Load Map\" opened no \"Load Map\" dialog; see $E2E_SHOT"
     }
-    if e2e_has_wm; then
-        xdotool windowactivate --sync "$e2e_dialog"
-    else
-        xdotool windowfocus --sync "$e2e_dialog"
-    fi
+    e2e_focus "$e2e_dialog"
     sleep 0.3
     xdotool type --delay 20 "$name"
+}
+
+# Loads a map file of the program folder (or of FOLDER, where the file dialog then opens) as
+# the coach does, through e2e_choose_file. Waits for the window to take the map's height; sets
+# ROW_TOPS to the rows' tops (twips).
+e2e_load_map() {
+    local name=$1 folder=${2:-$E2E_PROGRAM}
+    e2e_choose_file "$name"
     xdotool key Return
 
     mapfile -t ROW_TOPS < <(e2e_map_layout "$folder/$name")
@@ -358,6 +410,15 @@ e2e_dialog_up() {
     e2e_dialog=$(xdotool search --onlyvisible --name '^Load Map$' 2>/dev/null | head -n 1)
     [[ -n "$e2e_dialog" ]]
 }
+
+# Opens "Options ...", the menu's third entry; false unless its dialog shows within 10 s.
+e2e_open_options() {
+    e2e_click 1790 150
+    sleep 0.5
+    xdotool key Down Down Return
+    e2e_wait 10 e2e_options_up
+}
+e2e_options_up() { xdotool search --onlyvisible --name '^Tavik Options$' >/dev/null 2>&1; }
 
 # A left press and release at a point (twips), with a pause between them.
 e2e_press_release() {

@@ -15,10 +15,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_start "${1:-}"
 printf '%s\r\n' '#Log check' ':Quick' 'ICO_RA Fast : 5' 'ICO_YA Slow : 30' >"$E2E_PROGRAM/e2e-log.txt"
 
-screen_rect() {
-    e2e_geometry
-    echo "$((WIN_X + $(px "$1"))),$((WIN_Y + $(px "$2"))),$(px "$3"),$(px "$4")"
-}
 # A left press on the status label (start, pause, resume), the pointer then off the window.
 press_clock() {
     e2e_at 657 532
@@ -47,7 +43,7 @@ play() {
     e2e_wait 10 e2e_size_is 137 47 || e2e_fail "the window is ${WIN_W}x${WIN_H}, not 137x47"
     e2e_load_map e2e-log.txt
     fast=${ROW_TOPS[0]} slow=${ROW_TOPS[1]}
-    python3 "$E2E_HERE/screen_changes.py" 12 "$E2E_DIR/screen" "clock=$(screen_rect "${CLOCK[@]}")" &
+    python3 "$E2E_HERE/screen_changes.py" 12 "$E2E_DIR/screen" "clock=$(e2e_screen_rect "${CLOCK[@]}")" &
     watch=$!
     e2e_pids+=($watch)
     sleep 0.3

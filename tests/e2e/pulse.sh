@@ -8,10 +8,7 @@ E2E_SINK=tavik_cues
 # the null sink rendering in real time, as a sound card plays: idle, it would render seconds
 # ahead in one go, and a recording of it would hold no times.
 e2e_pulse_start() {
-    local tool
-    for tool in pulseaudio pactl parec pacat; do
-        command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup.sh --test installs it)"
-    done
+    e2e_need pulseaudio pactl parec pacat
     local home="$E2E_DIR/pulse"
     mkdir -p "$home"
     HOME="$home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \

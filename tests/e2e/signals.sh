@@ -57,15 +57,6 @@ time_items() {
     done
 }
 
-# Waits for the process to end by itself with status 0.
-expect_exit() {
-    local pid=$1 what=$2 status=0
-    ended() { ! kill -0 "$pid" 2>/dev/null; }
-    e2e_wait 15 ended || e2e_fail "$what: Tavik still runs 15 s later"
-    wait "$pid" || status=$?
-    ((status == 0)) || e2e_fail "$what: Tavik ended with status $status"
-}
-
 keys_once() {
     local key n
     for key in posx posy ontop launched timeditems matchduration; do
@@ -86,7 +77,7 @@ time_items 3
 move_to 300 200
 e2e_shot 01-before-sigterm
 kill -TERM "$tavik_pid"
-expect_exit "$tavik_pid" "SIGTERM"
+e2e_wait_exit 15 "$tavik_pid" "SIGTERM"
 e2e_pass "SIGTERM ends Tavik with status 0"
 e2e_expect_ini Stats TimedItems 13
 e2e_expect_ini Form PosX 4500
@@ -103,7 +94,7 @@ for signal in INT HUP; do
     launched=$((launched + 1))
     move_to $((100 + launched)) 150
     kill -"$signal" "$tavik_pid"
-    expect_exit "$tavik_pid" "SIG$signal"
+    e2e_wait_exit 15 "$tavik_pid" "SIG$signal"
     e2e_pass "SIG$signal ends Tavik with status 0"
     e2e_expect_ini Form PosX $(((100 + launched) * 15))
     e2e_expect_ini Stats Launched "$launched"
@@ -113,14 +104,10 @@ done
 # --- SIGTERM while the options dialog is open: the dialog goes with the program.
 launch_copy options
 move_to 210 150
-e2e_click 1790 150
-sleep 0.5
-xdotool key Down Down Return
-options_up() { xdotool search --onlyvisible --name '^Tavik Options$' >/dev/null 2>&1; }
-e2e_wait 10 options_up || e2e_fail "no options dialog"
+e2e_open_options || e2e_fail "no options dialog"
 e2e_shot 02-options-open
 kill -TERM "$tavik_pid"
-expect_exit "$tavik_pid" "SIGTERM with the options dialog open"
+e2e_wait_exit 15 "$tavik_pid" "SIGTERM with the options dialog open"
 e2e_pass "SIGTERM with the options dialog open ends Tavik with status 0"
 e2e_expect_ini Form PosX 3150
 e2e_expect_ini Stats Launched 45
@@ -145,9 +132,8 @@ time_items 3
 sleep 0.3
 e2e_shot 03-two-copies
 kill -TERM "$first_pid" "$second_pid"
-expect_exit "$first_pid" "SIGTERM to the first copy"
-expect_exit "$second_pid" "SIGTERM to the second copy"
-tavik_pid=
+e2e_wait_exit 15 "$first_pid" "SIGTERM to the first copy"
+e2e_wait_exit 15 "$second_pid" "SIGTERM to the second copy"
 e2e_pass "both copies end with status 0"
 e2e_expect_ini Stats TimedItems 15
 e2e_expect_ini Stats Launched 43

@@ -19,12 +19,6 @@ e2e_start "${1:-}"
 e2e_pulse_start
 printf '%s\r\n' '#Cue check' ':Quick' 'ICO_RA Fast : 5' 'ICO_YA Slow : 30' >"$E2E_PROGRAM/e2e-cues.txt"
 
-# A rectangle of the window (twips) as screen pixels "X,Y,W,H".
-screen_rect() {
-    e2e_geometry
-    echo "$((WIN_X + $(px "$1"))),$((WIN_Y + $(px "$2"))),$(px "$3"),$(px "$4")"
-}
-
 # The settings of a 12-second match counting down, LastSeconds 3, and the given [Sounds].
 settings_with_sounds() {
     e2e_settings MatchDuration=00:12 LastSeconds=3
@@ -72,8 +66,8 @@ e2e_pass "[Sounds] on: the sound module and Qt Multimedia are loaded"
 rec="$E2E_DIR/on"
 e2e_record_start 15 "$rec"
 python3 "$E2E_HERE/screen_changes.py" 14.5 "$E2E_DIR/screen-on" \
-    "status=$(screen_rect "${STATUS[@]}")" "clock=$(screen_rect "${CLOCK[@]}")" \
-    "row=$(screen_rect $(countdown "$fast"))" &
+    "status=$(e2e_screen_rect "${STATUS[@]}")" "clock=$(e2e_screen_rect "${CLOCK[@]}")" \
+    "row=$(e2e_screen_rect $(countdown "$fast"))" &
 watch=$!
 e2e_pids+=($watch)
 sleep 0.3

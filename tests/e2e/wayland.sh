@@ -14,30 +14,17 @@
 # usage: tests/e2e/wayland.sh BUILD_DIR
 set -euo pipefail
 E2E_NAME=wayland
+# Tavik runs unscaled here: QT_SCALE_FACTOR is not passed on.
+E2E_SCALE=1
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-build=${1:-}
-[[ -n "$build" ]] || e2e_fail "usage: $0 BUILD_DIR"
-build=$(cd "$build" 2>/dev/null && pwd) || e2e_fail "no build folder $1"
-[[ -x "$build/Tavik" ]] || e2e_fail "no executable $build/Tavik: build the program first"
-for tool in weston Xwayland weston-screenshooter Xvfb xdotool xwininfo xprop convert python3; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/setup.sh --test installs it)"
-done
+e2e_need weston Xwayland weston-screenshooter Xvfb xdotool xwininfo xprop convert python3
 qt_plugins=$(dirname "$(find /usr/lib -path '*qt6/plugins/platforms/libqxcb.so' -print -quit)")
 [[ -e "$qt_plugins/libqwayland-generic.so" ]] ||
     e2e_fail "Qt's Wayland plugin is missing (scripts/setup.sh --test installs qt6-wayland)"
-trap e2e_cleanup EXIT
-
-E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavik-e2e.XXXXXX")
-E2E_PROGRAM="$E2E_DIR/program"
-E2E_SHOTS="${E2E_SHOTS:-$build/e2e-shots}/$E2E_NAME"
-rm -rf "$E2E_SHOTS"
-mkdir -p "$E2E_PROGRAM" "$E2E_SHOTS"
-cp "$build/Tavik" "$E2E_PROGRAM/"
-cp "$E2E_ROOT"/maps/*.txt "$E2E_PROGRAM/"
-export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+e2e_run_folder
+e2e_program_folder "${1:-}"
 # Nothing of the calling session may leak in: each step names its own displays.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY WAYLAND_SOCKET DISPLAY QT_SCALE_FACTOR
 # As a Wayland desktop session sets it; Qt then prefers its Wayland plugin.
@@ -174,12 +161,7 @@ e2e_pass "the compositor shows the Wayland window, 137 x 47 at $x,$y where it ch
 stop_tavik
 
 # --- 3. Wayland alone, driven by a pointer: weston nested in an Xvfb.
-display=$(e2e_free_display 99) || e2e_fail "no free X display"
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
-e2e_pids+=($!)
-e2e_wait 10 env DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 ||
-    e2e_fail "Xvfb did not start on :$display"
-export DISPLAY=":$display"
+e2e_start_xvfb
 # The pointer enters weston's window from outside, so weston follows it from the first move.
 xdotool mousemove --sync 1270 1010
 start_weston tavik-e2e-nested "$E2E_DIR/weston-nested.log" --backend=x11-backend.so \
