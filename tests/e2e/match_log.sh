@@ -47,8 +47,8 @@ play() {
     watch=$!
     e2e_pids+=($watch)
     sleep 0.3
-    MATCH_AT=$(date +%s)
     MATCH_T=$(date +%s.%N)
+    MATCH_AT=${MATCH_T%.*}
     press_clock
     sleep 0.3
     click_row "$fast" 1
