@@ -8,10 +8,6 @@ build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 shots=${E2E_SHOTS:-$build/e2e-shots}
 mkdir -p "$shots"
 work=$(mktemp -d)
-# The first free display from :97 on, so runs side by side do not meet.
-n=97
-while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-display=:$n
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -23,9 +19,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cp "$build/Tavik" "$work/"
 printf '[Form]\r\nPosX=1500\r\nPosY=1500\r\nOnTop=True\r\n[Options]\r\nListColor=True\r\nLastSeconds=5\r\nLastFlash=12\r\nActiveTimerBold=True\r\nIdleTimerBold=False\r\nActiveItemBold=True\r\nIdleItemBold=False\r\nCategoryBold=True\r\nMapName3D=True\r\nMatchTimerReverse=True\r\nShowItemsTimers=False\r\nMatchDuration=20:00\r\n[Colors]\r\nFormColor=0\r\nListColor1=1052688\r\nListColor2=2105376\r\nIdleTimerColor=8421504\r\nActiveTimerColor=65280\r\nIdleItemColor=12632256\r\nActiveItemColor=16777215\r\nLastSecondsTimerColor=255\r\nCategoryColor=33023\r\nMapNameColor=65535\r\nMatchTimerColor=16777215\r\nLastMinuteMatchTimerColor=255\r\n[Stats]\r\nLaunched=7\r\nTimedItems=5\r\n' >"$work/Tavik.ini"
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# Xvfb takes the first display it can lock and says which, as tests/e2e/lib.sh starts it, so a
+# run beside another never shares its display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=$display
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
+export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
