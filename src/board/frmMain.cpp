@@ -209,8 +209,8 @@ void frmMain::Form_Load()
 
 void frmMain::Form_Unload()
 {
-    WriteIniFile();
-    writeTimedItems(vars_);
+    // The whole settings and the timed items, in one replacement of the file.
+    writeClosingSettings(vars_, positionTwips());
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -306,11 +306,14 @@ void frmMain::AjusteLargeur()
 
 bool frmMain::ReadIniFile(const QString& IniFile)
 {
-    const bool read = ::ReadIniFile(vars_, dialogs_, this, IniFile);
-    // The hotkeys live in the settings file alone; each reading of the settings takes them anew.
-    hotkeys_->readSettings();
-    // Option sets carry no sounds or log either: those are always read from the settings file.
+    // The settings file is read once, for the options and colours when it is the file asked
+    // for, and for the parts that only it holds.
     const platform::ProfileFile settings(iniFilePath());
+    const bool read = IniFile.isEmpty() ? ::ReadIniFile(vars_, dialogs_, this, settings)
+                                        : ::ReadIniFile(vars_, dialogs_, this, IniFile);
+    // The hotkeys live in the settings file alone; each reading of the settings takes them anew.
+    hotkeys_->readSettings(settings);
+    // Option sets carry no sounds or log either: those are always read from the settings file.
     sounds_->readSettings(settings);
     matchLog_->readSettings(settings);
     return read;
