@@ -3,13 +3,12 @@
 #include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/Scheduler.h"
-#include "settings/modIniFiles.h"
+#include "platform/SettingsLocation.h"
 #include "sounds/CuePlayer.h"
 #include "sounds/SoundSettings.h"
 #include "sounds/WavCheck.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -34,7 +33,7 @@ SoundCues::~SoundCues() = default;
 
 void SoundCues::readSettings(const platform::ProfileFile& file)
 {
-    const SoundSettings settings = readSoundSettings(file, QFileInfo(iniFilePath()).absolutePath());
+    const SoundSettings settings = readSoundSettings(file, platform::settingsFolder());
     QStringList problems = settings.problems;
     active_ = false;
     if (!settings.enabled) {
