@@ -75,10 +75,13 @@ void SoundCues::play(Cue cue)
     if (!active_)
         return;
     std::int64_t& last = lastPlayed_[cueIndex(cue)];
-    if (clock_.now() - last < SameMomentMs)
+    const std::int64_t now = clock_.now();
+    if (now - last < SameMomentMs)
         return;
-    last = clock_.now();
-    const auto at = std::chrono::system_clock::now();
+    last = now;
+    // The wall-clock time of the trace is taken before the cue starts.
+    const auto at =
+        trace_ ? std::chrono::system_clock::now() : std::chrono::system_clock::time_point();
     player_->play(cue);
     if (trace_) {
         const long long us =
