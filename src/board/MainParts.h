@@ -34,6 +34,6 @@ struct MainParts {
     QPushButton& cmdPopup;
     QWidget& picTune;
     const IconSamples& icoSample;
-    // Told about the events of the match; none by default.
-    TimingObserver* timingObserver = nullptr;
+    // Told about the events of the match.
+    TimingObserver& timingObserver;
 };

@@ -116,12 +116,9 @@ void MapLoader::loadLines(QByteArrayView data)
 
 void MapLoader::showLoadError(int lineNumber, const QString& lineText)
 {
-    p_.dialogs.messageBox(
-        &p_.form, QStringLiteral("WTF ?!"),
-        QStringLiteral("An error occured when reading file (wrong file format ?)") +
-            QStringLiteral("\r\nFailed while reading line ") + platform::numberText(lineNumber) +
-            QStringLiteral(" :\r\n") + lineText,
-        platform::MsgButtons::OK, platform::MsgIcon::Critical);
+    showRefusal(QStringLiteral("An error occured when reading file (wrong file format ?)") +
+                QStringLiteral("\r\nFailed while reading line ") +
+                platform::numberText(lineNumber) + QStringLiteral(" :\r\n") + lineText);
 }
 
 void MapLoader::showRefusal(const QString& text)

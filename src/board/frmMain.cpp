@@ -19,7 +19,6 @@
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
-#include "timing/TimingObserver.h"
 #include "timing/TunePanel.h"
 
 #include <QCloseEvent>
@@ -52,7 +51,8 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
                                                    *timerMatch_,
                                                    *cmdPopup_,
                                                    *picTune_,
-                                                   icoSample_});
+                                                   icoSample_,
+                                                   timingObservers_});
     appearance_ = std::make_unique<Appearance>(*parts_);
     countdown_ = std::make_unique<ItemCountdown>(*parts_);
     rowClicks_ = std::make_unique<RowClicks>(*parts_, *countdown_);
@@ -69,10 +69,8 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     // The cue is played before the line is written, so the disk never delays a sound.
     sounds_ = std::make_unique<SoundCues>(scheduler_, dialogs_, this);
     matchLog_ = std::make_unique<MatchLog>(*parts_);
-    timingObservers_ = std::make_unique<TimingObservers>();
-    timingObservers_->add(*sounds_);
-    timingObservers_->add(*matchLog_);
-    parts_->timingObserver = timingObservers_.get();
+    timingObservers_.add(*sounds_);
+    timingObservers_.add(*matchLog_);
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
     rowMouse_ = [this](int index, MouseAction action, Qt::MouseButton button) {
@@ -209,8 +207,8 @@ void frmMain::Form_Load()
 
 void frmMain::Form_Unload()
 {
-    WriteIniFile();
-    writeTimedItems(vars_);
+    // The whole settings and the timed items, in one replacement of the file.
+    writeClosingSettings(vars_, positionTwips());
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -306,11 +304,14 @@ void frmMain::AjusteLargeur()
 
 bool frmMain::ReadIniFile(const QString& IniFile)
 {
-    const bool read = ::ReadIniFile(vars_, dialogs_, this, IniFile);
-    // The hotkeys live in the settings file alone; each reading of the settings takes them anew.
-    hotkeys_->readSettings();
-    // Option sets carry no sounds or log either: those are always read from the settings file.
+    // The settings file is read once, for the options and colours when it is the file asked
+    // for, and for the parts that only it holds.
     const platform::ProfileFile settings(iniFilePath());
+    const bool read = IniFile.isEmpty() ? ::ReadIniFile(vars_, dialogs_, this, settings)
+                                        : ::ReadIniFile(vars_, dialogs_, this, IniFile);
+    // The hotkeys live in the settings file alone; each reading of the settings takes them anew.
+    hotkeys_->readSettings(settings);
+    // Option sets carry no sounds or log either: those are always read from the settings file.
     sounds_->readSettings(settings);
     matchLog_->readSettings(settings);
     return read;

@@ -7,6 +7,7 @@
 #include "dialogs/OptionsHost.h"
 #include "platform/ControlSurface.h"
 #include "platform/WindowDrag.h"
+#include "timing/TimingObserver.h"
 
 #include <QPixmap>
 #include <array>
@@ -25,7 +26,6 @@ class MainMenu;
 class Hotkeys;
 class SoundCues;
 class MatchLog;
-class TimingObservers;
 
 // The main window: it owns the program-wide variables, the fixed controls and the board,
 // and wires their events to the subsystems that do the work.
@@ -109,6 +109,9 @@ private:
     QPushButton* cmdPopup_ = nullptr;
     TunePanel* picTune_ = nullptr;
 
+    // Told about the match as it happens: the sound cues and the match log. It outlives
+    // parts_, which hands it to the timing code.
+    TimingObservers timingObservers_;
     std::unique_ptr<MainParts> parts_;
     std::unique_ptr<Appearance> appearance_;
     std::unique_ptr<ItemCountdown> countdown_;
@@ -118,10 +121,8 @@ private:
     std::unique_ptr<MapLoader> loader_;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<Hotkeys> hotkeys_;
-    // Told about the match as it happens: the sound cues and the match log.
     std::unique_ptr<SoundCues> sounds_;
     std::unique_ptr<MatchLog> matchLog_;
-    std::unique_ptr<TimingObservers> timingObservers_;
 
     // Every control of every row reports to this one handler with its row's index.
     platform::Control::IndexedMouseHandler rowMouse_;

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-// The option set files in the program's folder: one file per set, named after the set with
+// The option set files in the settings folder: one file per set, named after the set with
 // ".set", laid out like the main settings file. A set saved here gets ".set" in small letters;
 // a set file whose extension is written in capitals (copied from another desktop) is a set too.
 namespace optionsets

@@ -712,8 +712,10 @@ void frmOptions::cmdSaveAs_Click()
                 "This file already exists. Click OK to overwrite it, or Cancel to cancel"),
             platform::MsgButtons::OKCancel, platform::MsgIcon::None) != platform::MsgAnswer::OK)
         return;
-    const IniWriteReport report = host_.WriteIniFile(optionsets::fileNameOf(folder, name));
-    const QString path = QDir::toNativeSeparators(optionsets::filePathOf(folder, name));
+    // Resolved once the question is answered: the file written is the file named.
+    const QString fileName = optionsets::fileNameOf(folder, name);
+    const IniWriteReport report = host_.WriteIniFile(fileName);
+    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(fileName));
     if (!report.fileWritten)
         showWriteFailure(
             MessageTitle,

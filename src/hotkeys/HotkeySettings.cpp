@@ -1,7 +1,6 @@
 #include "hotkeys/HotkeySettings.h"
 
 #include "platform/IniProfile.h"
-#include "settings/modIniFiles.h"
 
 #include <QKeySequence>
 
@@ -117,11 +116,10 @@ HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>&
     return section;
 }
 
-HotkeySection readHotkeySection()
+HotkeySection readHotkeySection(const platform::ProfileFile& settings)
 {
-    const platform::ProfileFile file(iniFilePath());
     std::vector<std::pair<QString, QString>> entries;
-    for (const QString& name : file.keys(Section))
-        entries.emplace_back(name, file.value(Section, name));
+    for (const QString& name : settings.keys(Section))
+        entries.emplace_back(name, settings.value(Section, name));
     return parseHotkeySection(entries);
 }

@@ -27,8 +27,13 @@ struct HotkeySection {
 // The entries of the section (name, value) in the order of the file.
 HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>& entries);
 
-// The section as the settings file holds it now.
-HotkeySection readHotkeySection();
+namespace platform
+{
+class ProfileFile;
+}
+
+// The section as the settings file holds it.
+HotkeySection readHotkeySection(const platform::ProfileFile& settings);
 
 // A key combination in Qt's portable text, as messages name it.
 QString hotkeyText(QKeyCombination key);

@@ -38,9 +38,9 @@ Hotkeys::Hotkeys(MainParts& parts) : p_(parts) {}
 
 Hotkeys::~Hotkeys() = default;
 
-void Hotkeys::readSettings()
+void Hotkeys::readSettings(const platform::ProfileFile& settings)
 {
-    const HotkeySection section = readHotkeySection();
+    const HotkeySection section = readHotkeySection(settings);
     // A key held down through a new reading comes up first, so no row stays held.
     releaseKeysDown();
     if (keys_)

@@ -12,6 +12,7 @@ namespace platform
 {
 class Control;
 class GlobalHotkeys;
+class ProfileFile;
 } // namespace platform
 
 // The coach's global hotkeys. A row's key is the left mouse button on that row, down while
@@ -24,9 +25,9 @@ public:
     explicit Hotkeys(MainParts& parts);
     ~Hotkeys();
 
-    // Takes the keys of the settings file as it is now, in place of those taken before, and
-    // reports the entries that cannot be used; an entry is reported once in a run.
-    void readSettings();
+    // Takes the keys of the settings file, in place of those taken before, and reports the
+    // entries that cannot be used; an entry is reported once in a run.
+    void readSettings(const platform::ProfileFile& settings);
 
 private:
     void pressed(int id);

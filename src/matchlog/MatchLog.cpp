@@ -6,8 +6,8 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
+#include "platform/SettingsLocation.h"
 #include "platform/TextConversions.h"
-#include "settings/modIniFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +96,8 @@ void MatchLog::begin()
         return;
     failureTold_ = false;
     mapName_ = p_.lblMapName[1]->text();
-    const QString folder = QFileInfo(iniFilePath()).absolutePath() + QStringLiteral("/logs");
+    const QString folder =
+        QDir(platform::settingsFolder()).absolutePath() + QStringLiteral("/logs");
     if (!QDir().mkpath(folder)) {
         failed(
             QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));

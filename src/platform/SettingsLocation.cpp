@@ -79,7 +79,8 @@ SettingsLayout decideSettingsLocation()
 {
     Location& location = current();
     location = Location();
-    if (canCreateFileIn(programFolder()) && !isInstalledCopy())
+    // The cheap look first: an installed copy needs no probe file.
+    if (!isInstalledCopy() && canCreateFileIn(programFolder()))
         return location.layout;
 
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <array>
 #include <variant>
 
@@ -164,12 +163,6 @@ void reportUnreadableFile(Vars& vars, platform::DialogService& dialogs, QWidget*
                        platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
-// A 16-bit counter from a stored number: out of range values stop at the ends of the range.
-std::int16_t counterValue(double number)
-{
-    return platform::roundToInt16(std::clamp(number, -32768.0, 32767.0)).value_or(0);
-}
-
 std::int32_t positionValue(const QString& text)
 {
     return platform::roundToInt32(platform::leadingNumber(text)).value_or(0);
@@ -180,33 +173,12 @@ QByteArray withCrLf(QByteArray bytes)
     return bytes.replace("\r\n", "\n").replace("\n", "\r\n");
 }
 
-} // namespace
-
-bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
-                 const QString& IniFile)
+// Sets "Form", "Options" and "Colors" in file. As with WriteIniKey, each value loses its
+// blanks in the caller's variable; every key is attempted even after a refused one, so as
+// much as possible is saved. The refused keys go into report.
+void setWholeSettings(Vars& vars, QPoint windowTopLeftTwips, platform::ProfileFile& file,
+                      IniWriteReport& report)
 {
-    // Read once, not once per key.
-    const platform::ProfileFile file(iniFilePath(IniFile));
-    if (file.isMissing() || !file.isReadable()) {
-        reportUnreadableFile(vars, dialogs, parent, IniFile, file);
-        return false;
-    }
-    const bool ok = readOptionsAndColors(vars, file, defaultSettings());
-    if (!ok)
-        dialogs.messageBox(
-            parent, QStringLiteral("WTF ?!"),
-            QStringLiteral("An error occured when reading file (wrong file format ?)"),
-            platform::MsgButtons::OK, platform::MsgIcon::Critical);
-    return ok;
-}
-
-IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile)
-{
-    IniWriteReport report;
-    // Every key is set in one copy of the file, which is replaced once at the end. As with
-    // WriteIniKey, each value loses its blanks in the caller's variable; every key is
-    // attempted even after a refused one, so as much as possible is saved.
-    platform::ProfileFile file(iniFilePath(IniFile));
     auto write = [&](const QString& section, const QString& key, QString& value) {
         value = value.trimmed();
         if (file.isWritable() && !file.setValue(section, key, value))
@@ -236,10 +208,64 @@ IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString
             },
             entry.field);
     }
+}
+
+// The file read from IniFile, once for all its keys.
+bool readIniFileFrom(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
+                     const QString& IniFile, const platform::ProfileFile& file)
+{
+    if (file.isMissing() || !file.isReadable()) {
+        reportUnreadableFile(vars, dialogs, parent, IniFile, file);
+        return false;
+    }
+    const bool ok = readOptionsAndColors(vars, file, defaultSettings());
+    if (!ok)
+        dialogs.messageBox(
+            parent, QStringLiteral("WTF ?!"),
+            QStringLiteral("An error occured when reading file (wrong file format ?)"),
+            platform::MsgButtons::OK, platform::MsgIcon::Critical);
+    return ok;
+}
+
+} // namespace
+
+bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
+                 const QString& IniFile)
+{
+    return readIniFileFrom(vars, dialogs, parent, IniFile,
+                           platform::ProfileFile(iniFilePath(IniFile)));
+}
+
+bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
+                 const platform::ProfileFile& settings)
+{
+    return readIniFileFrom(vars, dialogs, parent, QString(), settings);
+}
+
+IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString& IniFile)
+{
+    IniWriteReport report;
+    // Every key is set in one copy of the file, which is replaced once at the end.
+    platform::ProfileFile file(iniFilePath(IniFile));
+    setWholeSettings(vars, windowTopLeftTwips, file, report);
     report.fileWritten = file.isWritable() && file.save();
     if (!report.fileWritten)
         report.failure = file.errorString();
     return report;
+}
+
+bool writeClosingSettings(Vars& vars, QPoint windowTopLeftTwips)
+{
+    const QString path = iniFilePath();
+    const usagecounters::SettingsLock lock(path);
+    platform::ProfileFile file(path);
+    IniWriteReport report;
+    setWholeSettings(vars, windowTopLeftTwips, file, report);
+    usagecounters::TimedItemsUpdate timedItems(vars, file);
+    if (!timedItems.isSet() || !file.save())
+        return false;
+    timedItems.saved();
+    return true;
 }
 
 void readStartupKeys(Vars& vars)
@@ -252,9 +278,9 @@ void readStartupKeys(Vars& vars)
     vars.PosY = positionValue(read("Form", "PosY"));
     vars.OnTop = platform::toBoolean(read("Form", "OnTop")).value_or(false);
     const auto launched = platform::toNumber(read("Stats", "Launched"));
-    vars.LaunchCount = counterValue(launched.value_or(0.0) + 1.0);
+    vars.LaunchCount = usagecounters::clampedCount(launched.value_or(0.0) + 1.0);
     const auto timedItems = platform::toNumber(read("Stats", "TimedItems"));
-    vars.TimedItemCount = counterValue(timedItems.value_or(0.0));
+    vars.TimedItemCount = usagecounters::clampedCount(timedItems.value_or(0.0));
     usagecounters::startFrom(vars);
 }
 

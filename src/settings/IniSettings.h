@@ -11,7 +11,8 @@ class QWidget;
 namespace platform
 {
 class DialogService;
-}
+class ProfileFile;
+} // namespace platform
 
 // Loading and saving the display options and colours as a whole, the keys that start-up and
 // shut-down read and write one by one, and the settings file of the first run.
@@ -23,6 +24,9 @@ class DialogService;
 // first-run defaults come into effect, for an option set nothing changes. Applies nothing.
 bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
                  const QString& IniFile = QString());
+// The same for the settings file, already read by the caller.
+bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
+                 const platform::ProfileFile& settings);
 
 // Writes "Form" (the window's current top left corner, twips, and OnTop), "Options" and
 // "Colors". vars.MatchDuration loses its surrounding blanks. Every key is attempted; the file
@@ -39,6 +43,11 @@ void readStartupKeys(Vars& vars);
 bool writeLaunchCount(Vars& vars);
 // "Stats" "timeditems", written when the main window closes.
 bool writeTimedItems(Vars& vars);
+
+// The close: WriteIniFile of the settings file and writeTimedItems, in one reading and one
+// replacement of the file, under the lock of the usage counters. False when the file could
+// not be written; it then holds byte for byte what it held before.
+bool writeClosingSettings(Vars& vars, QPoint windowTopLeftTwips);
 
 // First run: when there is no settings file yet, writes the default settings. True when the
 // file is there afterwards.

@@ -3,9 +3,15 @@
 #include "core/modVars.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class QLockFile;
+namespace platform
+{
+class ProfileFile;
+}
 
 // The usage counters of "Stats" add up over every copy of the program that uses the same
 // settings file: an update takes the lock beside the file, reads the stored count again and
@@ -47,5 +53,24 @@ void startFrom(Vars& vars);
 // not be written; the increment is then still to be stored.
 bool storeLaunchCount(Vars& vars, const QString& settingsPath);
 bool storeTimedItems(Vars& vars, const QString& settingsPath);
+
+// storeTimedItems within a save of other keys: sets "timeditems" in a copy of the settings
+// file that the caller read under the SettingsLock and saves itself, so the file is read and
+// replaced once. Once the save succeeded, saved() counts the increment as stored.
+class TimedItemsUpdate
+{
+public:
+    TimedItemsUpdate(Vars& vars, platform::ProfileFile& settings);
+    // False when the key could not be set: the file cannot be written.
+    bool isSet() const { return increment_.has_value(); }
+    void saved();
+
+private:
+    Vars& vars_;
+    std::optional<int> increment_;
+};
+
+// A 16-bit counter from a stored number: out of range values stop at the ends of the range.
+std::int16_t clampedCount(double number);
 
 } // namespace usagecounters

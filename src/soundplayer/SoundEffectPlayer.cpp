@@ -5,12 +5,6 @@
 #include <QSoundEffect>
 #include <QtGlobal>
 
-// The built-in cues live in the program library; naming their initialiser keeps them linked.
-static void initCueResources()
-{
-    Q_INIT_RESOURCE(cues);
-}
-
 namespace
 {
 QUrl sourceUrl(const QString& source)
@@ -25,10 +19,8 @@ QUrl sourceUrl(const QString& source)
 void ignoreMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 } // namespace
 
-SoundEffectPlayer::SoundEffectPlayer()
-{
-    initCueResources();
-}
+// The built-in cues are resources of this module: they are registered when it is loaded.
+SoundEffectPlayer::SoundEffectPlayer() = default;
 
 SoundEffectPlayer::~SoundEffectPlayer() = default;
 

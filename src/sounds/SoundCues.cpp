@@ -3,13 +3,12 @@
 #include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/Scheduler.h"
-#include "settings/modIniFiles.h"
+#include "platform/SettingsLocation.h"
 #include "sounds/CuePlayer.h"
 #include "sounds/SoundSettings.h"
 #include "sounds/WavCheck.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -34,7 +33,7 @@ SoundCues::~SoundCues() = default;
 
 void SoundCues::readSettings(const platform::ProfileFile& file)
 {
-    const SoundSettings settings = readSoundSettings(file, QFileInfo(iniFilePath()).absolutePath());
+    const SoundSettings settings = readSoundSettings(file, platform::settingsFolder());
     QStringList problems = settings.problems;
     active_ = false;
     if (!settings.enabled) {
@@ -76,10 +75,13 @@ void SoundCues::play(Cue cue)
     if (!active_)
         return;
     std::int64_t& last = lastPlayed_[cueIndex(cue)];
-    if (clock_.now() - last < SameMomentMs)
+    const std::int64_t now = clock_.now();
+    if (now - last < SameMomentMs)
         return;
-    last = clock_.now();
-    const auto at = std::chrono::system_clock::now();
+    last = now;
+    // The wall-clock time of the trace is taken before the cue starts.
+    const auto at =
+        trace_ ? std::chrono::system_clock::now() : std::chrono::system_clock::time_point();
     player_->play(cue);
     if (trace_) {
         const long long us =

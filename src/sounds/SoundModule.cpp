@@ -1,8 +1,8 @@
 #include "sounds/SoundModule.h"
 
+#include "platform/ProgramInfo.h"
 #include "sounds/SoundModuleEntry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 #include <QStringList>
@@ -20,7 +20,7 @@ using MakePlayer = CuePlayer* (*)();
 
 QStringList soundModuleFolders()
 {
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString programFolder = platform::programFolder();
     return {programFolder, QDir::cleanPath(programFolder + QStringLiteral("/") +
                                            QStringLiteral(TAVIK_MODULES_FROM_BINDIR))};
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
 // The one function the sound module exports: it makes the player of the cues, which the
-// program then owns.
+// program then owns. The program looks it up by its name as text.
 #define TAVIK_SOUND_MODULE_ENTRY tavikMakeCuePlayer
-#define TAVIK_SOUND_MODULE_ENTRY_NAME "tavikMakeCuePlayer"
+#define TAVIK_SOUND_MODULE_ENTRY_NAME QT_STRINGIFY(TAVIK_SOUND_MODULE_ENTRY)
 // The module's file name without its suffix (".so", ".dll").
 #define TAVIK_SOUND_MODULE_NAME "tavik-sound"

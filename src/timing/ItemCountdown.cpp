@@ -60,8 +60,8 @@ void ItemCountdown::DeclencheTimer(int item)
     if (row.ClickCount == 2 && row.lblTimer->text() != QStringLiteral("00:00")) {
         const bool wasCounting = row.timerItem->isRunning();
         row.timerItem->start();
-        if (auto* o = p_.timingObserver; o && !wasCounting)
-            o->rowResumed(item);
+        if (!wasCounting)
+            p_.timingObserver.rowResumed(item);
         return;
     }
 
@@ -87,8 +87,7 @@ void ItemCountdown::DeclencheTimer(int item)
 
     row.timerItem->start();
     row.ClickCount = 2;
-    if (auto* o = p_.timingObserver)
-        o->rowStarted(item);
+    p_.timingObserver.rowStarted(item);
 }
 
 void ItemCountdown::PauseTimer(const QString& Index)
@@ -99,8 +98,7 @@ void ItemCountdown::PauseTimer(const QString& Index)
     ItemRow& row = p_.board.row(*item);
     if (row.timerItem->isRunning()) {
         row.timerItem->stop();
-        if (auto* o = p_.timingObserver)
-            o->rowHeld(*item);
+        p_.timingObserver.rowHeld(*item);
     }
 }
 
@@ -123,14 +121,13 @@ void ItemCountdown::timerItem_Timer(int Index)
         const bool entering = row.lblTimer->fontSize() != 9;
         row.lblTimer->setForeColor(v.LastSecondsTimerColor);
         row.lblTimer->setFontSize(9);
-        if (auto* o = p_.timingObserver; o && entering && left > 0)
-            o->rowLastSeconds(Index);
+        if (entering && left > 0)
+            p_.timingObserver.rowLastSeconds(Index);
     }
     // At or below zero: a row whose respawn time is 0 or negative must not count on forever.
     if (left <= 0) {
         row.lblTimerGlobal->setText(QString());
         TimerReset(Index);
-        if (auto* o = p_.timingObserver)
-            o->rowBack(Index);
+        p_.timingObserver.rowBack(Index);
     }
 }

@@ -33,8 +33,10 @@ void MatchTimer::StartStopGlobalTimer()
                 row.lblTimerGlobal->setVisible(false);
             }
         }
-        if (auto* o = p_.timingObserver)
-            starting ? o->matchStarted() : o->matchResumed();
+        if (starting)
+            p_.timingObserver.matchStarted();
+        else
+            p_.timingObserver.matchResumed();
     } else {
         p_.lblMatchTimer.setForeColor(v.PausedMatchTimerColor);
         p_.lblMatchTimer.setBold(false);
@@ -43,8 +45,7 @@ void MatchTimer::StartStopGlobalTimer()
         v.MatchState = matchstate::Paused;
         for (int i = 1; i <= v.ItemCount; ++i)
             p_.board.row(i).timerItem->stop();
-        if (auto* o = p_.timingObserver)
-            o->matchPaused();
+        p_.timingObserver.matchPaused();
     }
 }
 
@@ -55,22 +56,24 @@ void MatchTimer::timerMatch_Timer()
     if (v.MatchTimerReverse) {
         clock.setText(Minutes(toTimeValue(Secondes(clock.text()) - 1)));
         const double t = Secondes(clock.text());
-        if (t <= 60)
+        const bool lastMinute = t <= 60;
+        if (lastMinute)
             clock.setForeColor(v.LastMinuteMatchTimerColor);
         if (t <= 0)
             EndOfMatch();
         else
-            tellLastMinute(t <= 60);
+            tellLastMinute(lastMinute);
     } else {
         const double d = Secondes(v.MatchDuration);
         clock.setText(Minutes(toTimeValue(Secondes(clock.text()) + 1)));
         const double t = Secondes(clock.text());
-        if (t > d - 60)
+        const bool lastMinute = t > d - 60;
+        if (lastMinute)
             clock.setForeColor(v.LastMinuteMatchTimerColor);
         if (t >= d)
             EndOfMatch();
         else
-            tellLastMinute(t > d - 60);
+            tellLastMinute(lastMinute);
     }
 }
 
@@ -78,10 +81,8 @@ void MatchTimer::tellLastMinute(bool inLastMinute)
 {
     // Told on the first tick of the last minute; a clock tuned back out of it is told again
     // when it comes back in. A pause and resume is the same last minute.
-    if (inLastMinute && !lastMinuteTold_) {
-        if (auto* o = p_.timingObserver)
-            o->matchLastMinute();
-    }
+    if (inLastMinute && !lastMinuteTold_)
+        p_.timingObserver.matchLastMinute();
     lastMinuteTold_ = inLastMinute;
 }
 
@@ -96,6 +97,5 @@ void MatchTimer::EndOfMatch()
         row.ClickCount = 4;
         row.timerClick->start();
     }
-    if (auto* o = p_.timingObserver)
-        o->matchEnded();
+    p_.timingObserver.matchEnded();
 }

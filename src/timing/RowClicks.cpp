@@ -12,8 +12,7 @@ void RowClicks::rowMouse(int Index, platform::MouseAction action, Qt::MouseButto
     } else if (action == platform::MouseAction::Release) {
         if (button == Qt::RightButton) {
             countdown_.TimerInit(Index);
-            if (auto* o = p_.timingObserver)
-                o->rowReset(Index);
+            p_.timingObserver.rowReset(Index);
         } else
             countdown_.DeclencheTimer(Index);
     }
