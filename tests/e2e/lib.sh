@@ -95,6 +95,20 @@ e2e_program_folder() {
     cp "$E2E_ROOT"/maps/*.txt "$E2E_PROGRAM/"
 }
 
+# Sets E2E_PRELOAD to what LD_PRELOAD takes so that no library is unloaded before the leak
+# check of a sanitized build runs (keep_libraries_loaded.c says why); the sanitizer's runtime
+# stays first, as it must be. Empty for a build without the leak check.
+e2e_keep_libraries_loaded() {
+    E2E_PRELOAD=
+    local runtime
+    runtime=$(ldd "$E2E_PROGRAM/Tavik" | awk '/lib(a|l)san\.so/ { print $3; exit }')
+    [[ -n "$runtime" ]] || return 0
+    e2e_need cc
+    cc -shared -fPIC -o "$E2E_DIR/keep_libraries_loaded.so" "$E2E_HERE/keep_libraries_loaded.c" ||
+        e2e_fail "could not build keep_libraries_loaded.so"
+    E2E_PRELOAD="$runtime:$E2E_DIR/keep_libraries_loaded.so"
+}
+
 # Makes the test's temporary folder E2E_DIR, starts Xvfb (e2e_start_xvfb) and openbox when it
 # is installed (E2E_WM=none runs without one).
 e2e_start_display() {

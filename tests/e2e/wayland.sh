@@ -25,6 +25,8 @@ qt_plugins=$(dirname "$(find /usr/lib -path '*qt6/plugins/platforms/libqxcb.so' 
     e2e_fail "Qt's Wayland plugin is missing (scripts/setup.sh --test installs qt6-wayland)"
 e2e_run_folder
 e2e_program_folder "${1:-}"
+# The Wayland client loads graphics drivers that it may unload before the leak check runs.
+e2e_keep_libraries_loaded
 # Nothing of the calling session may leak in: each step names its own displays.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY WAYLAND_SOCKET DISPLAY QT_SCALE_FACTOR
 # As a Wayland desktop session sets it; Qt then prefers its Wayland plugin.
@@ -52,7 +54,7 @@ xwayland_display() {
 launch() { # LOG VARIABLE=VALUE...
     local log=$1
     shift
-    (cd "$E2E_PROGRAM" && exec env "$@" ./Tavik) >"$log" 2>&1 &
+    (cd "$E2E_PROGRAM" && exec env ${E2E_PRELOAD:+LD_PRELOAD="$E2E_PRELOAD"} "$@" ./Tavik) >"$log" 2>&1 &
     tavik_pid=$!
     E2E_LOG=$log
 }
