@@ -32,6 +32,8 @@ private slots:
     void readKey_data();
     void readKey();
     void readingMissingFileCreatesNothing();
+    void additionsTextIsUtf8WhereValid_data();
+    void additionsTextIsUtf8WhereValid();
     void writeKey_data();
     void writeKey();
     void refusedWrite_data();
@@ -218,6 +220,42 @@ void TestIniProfile::readKey()
     QCOMPARE(ReadIniKey(section, key), expected);
     // Reading never touches the file.
     QCOMPARE(stored(), content);
+}
+
+void TestIniProfile::additionsTextIsUtf8WhereValid_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("asText"); // the additions' reading
+    QTest::addColumn<QString>("as8Bit"); // the described sections' reading
+
+    const QString jose = QStringLiteral("/home/Jos\u00e9/cue.wav");
+    QTest::newRow("plain ASCII reads the same both ways")
+        << QByteArray("cues/tick.wav") << QStringLiteral("cues/tick.wav")
+        << QStringLiteral("cues/tick.wav");
+    QTest::newRow("UTF-8 from any editor") << QByteArray("/home/Jos\xc3\xa9/cue.wav") << jose
+                                           << QStringLiteral("/home/Jos\u00c3\u00a9/cue.wav");
+    QTest::newRow("8-bit text that is not UTF-8 stays 8-bit")
+        << QByteArray("/home/Jos\xe9/cue.wav") << jose << jose;
+    QTest::newRow("one invalid sequence makes the whole value 8-bit")
+        << QByteArray("\xc3\xa9\xff") << QStringLiteral("\u00c3\u00a9\u00ff")
+        << QStringLiteral("\u00c3\u00a9\u00ff");
+    // 254 characters of two bytes each: the cut is of characters, never of bytes.
+    QTest::newRow("a long UTF-8 value is cut to 254 characters")
+        << QByteArray("\xc3\xa9").repeated(300) << QString(254, QChar(0xe9))
+        << QString(127, QChar(0xc3)).replace(QChar(0xc3), QStringLiteral("\u00c3\u00a9"));
+}
+
+void TestIniProfile::additionsTextIsUtf8WhereValid()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, asText);
+    QFETCH(QString, as8Bit);
+
+    store("[Sounds]\r\nBackWav= " + value + " \r\n");
+    const platform::ProfileFile file(path());
+    QCOMPARE(file.textValue(QStringLiteral("Sounds"), QStringLiteral("BackWav")), asText);
+    QCOMPARE(file.value(QStringLiteral("Sounds"), QStringLiteral("BackWav")), as8Bit);
+    QCOMPARE(file.textValue(QStringLiteral("Sounds"), QStringLiteral("Missing")), QString());
 }
 
 void TestIniProfile::readingMissingFileCreatesNothing()

@@ -413,7 +413,9 @@ void TestSoundCues::volume()
 void TestSoundCues::coachFiles()
 {
     QTemporaryDir elsewhere;
-    const QString absolute = elsewhere.filePath(QStringLiteral("back.wav"));
+    // A folder name beyond ASCII, written in UTF-8 as every editor writes it today.
+    QVERIFY(QDir(elsewhere.path()).mkdir(QStringLiteral("Jos\u00e9")));
+    const QString absolute = elsewhere.filePath(QStringLiteral("Jos\u00e9/back.wav"));
     QVERIFY(writeFileBytes(absolute, silentWav()));
     const QByteArray sounds =
         "Enabled=True\r\nLastSecondsWav=cues/tick.wav\r\nBackWav=" + absolute.toUtf8() + "\r\n";

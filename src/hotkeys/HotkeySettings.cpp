@@ -120,6 +120,6 @@ HotkeySection readHotkeySection(const platform::ProfileFile& settings)
 {
     std::vector<std::pair<QString, QString>> entries;
     for (const QString& name : settings.keys(Section))
-        entries.emplace_back(name, settings.value(Section, name));
+        entries.emplace_back(name, settings.textValue(Section, name));
     return parseHotkeySection(entries);
 }

@@ -70,7 +70,7 @@ MatchLog::~MatchLog() = default;
 
 void MatchLog::readSettings(const platform::ProfileFile& settings)
 {
-    const QString text = settings.value(QStringLiteral("Log"), QStringLiteral("Enabled"));
+    const QString text = settings.textValue(QStringLiteral("Log"), QStringLiteral("Enabled"));
     const auto value = text.isEmpty() ? std::optional<bool>(false) : platform::toBoolean(text);
     enabled_ = value.value_or(false);
     if (!enabled_)

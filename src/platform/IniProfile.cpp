@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLatin1String>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -297,28 +298,51 @@ ProfileFile::ProfileFile(const QString& path) : path_(path)
         errorString_ = QStringLiteral("the file is read-only");
 }
 
-QString ProfileFile::value(const QString& section, const QString& key) const
+std::optional<QByteArrayView> ProfileFile::rawValue(const QString& section,
+                                                    const QString& key) const
 {
     const QStringView wantedSection = trimBlanks(section);
     const QStringView wantedKey = trimBlanks(key);
     if (wantedSection.isEmpty() || wantedKey.isEmpty())
-        return {};
+        return std::nullopt;
 
     // A section that appears twice is read as one: the first matching key wins.
-    QString value;
+    std::optional<QByteArrayView> value;
     bool inSection = false;
     forEachLine(data_, [&](const Line& line) {
         const ParsedLine parsed = parseLine(data_, line);
         if (parsed.kind == LineKind::Section) {
             inSection = sameName(parsed.name, wantedSection);
         } else if (parsed.kind == LineKind::Key && inSection && sameName(parsed.name, wantedKey)) {
-            const qsizetype length = std::min(parsed.valueEnd - parsed.valueBegin, MaxValueLength);
-            value = QString::fromLatin1(data_.constData() + parsed.valueBegin, length);
+            value = QByteArrayView(data_).sliced(parsed.valueBegin,
+                                                 parsed.valueEnd - parsed.valueBegin);
             return false;
         }
         return true;
     });
     return value;
+}
+
+QString ProfileFile::value(const QString& section, const QString& key) const
+{
+    const std::optional<QByteArrayView> bytes = rawValue(section, key);
+    if (!bytes)
+        return {};
+    return QString::fromLatin1(bytes->first(std::min(bytes->size(), MaxValueLength)));
+}
+
+QString ProfileFile::textValue(const QString& section, const QString& key) const
+{
+    const std::optional<QByteArrayView> bytes = rawValue(section, key);
+    if (!bytes)
+        return {};
+    // Decoded whole and then cut, so the cut never splits a character's bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(*bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(*bytes);
+    text.truncate(MaxValueLength);
+    return text;
 }
 
 QStringList ProfileFile::keys(const QString& section) const

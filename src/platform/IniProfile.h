@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <optional>
 
 // Our own INI profile functions, one key per call, working on a file by its full path.
 // The file is 8-bit text read and written as Latin-1, so every byte survives; section and key
@@ -41,6 +43,10 @@ public:
     explicit ProfileFile(const QString& path);
 
     QString value(const QString& section, const QString& key) const;
+    // A value of the sections the program adds to the settings file: read as UTF-8 when its
+    // bytes are valid UTF-8 (what any editor writes today), as 8-bit text otherwise; cut to
+    // 254 characters as value() is. The described sections keep value()'s 8-bit reading.
+    QString textValue(const QString& section, const QString& key) const;
     // The names of the keys in a section, in the order of the file, each once: a section
     // that appears twice is read as one, and a name written twice is the first one.
     QStringList keys(const QString& section) const;
@@ -59,6 +65,9 @@ public:
     QString errorString() const { return errorString_; }
 
 private:
+    // The key's bytes, blanks around them removed; nothing when the key is missing.
+    std::optional<QByteArrayView> rawValue(const QString& section, const QString& key) const;
+
     QString path_;
     QByteArray data_;
     QString errorString_;

@@ -10,7 +10,7 @@ SoundSettings readSoundSettings(const platform::ProfileFile& file, const QString
 {
     const QString section = QStringLiteral("Sounds");
     SoundSettings s;
-    const QString enabled = file.value(section, QStringLiteral("Enabled"));
+    const QString enabled = file.textValue(section, QStringLiteral("Enabled"));
     if (!enabled.isEmpty()) {
         if (const auto value = platform::toBoolean(enabled))
             s.enabled = *value;
@@ -19,7 +19,7 @@ SoundSettings readSoundSettings(const platform::ProfileFile& file, const QString
                               "Enabled=%1 is neither True nor False; the sounds stay off.")
                               .arg(enabled);
     }
-    const QString volume = file.value(section, QStringLiteral("Volume"));
+    const QString volume = file.textValue(section, QStringLiteral("Volume"));
     if (!volume.isEmpty()) {
         if (const auto value = platform::toNumber(volume))
             s.volume = int(std::lround(qBound(0.0, *value, 100.0)));
@@ -30,7 +30,7 @@ SoundSettings readSoundSettings(const platform::ProfileFile& file, const QString
     }
     const QDir folder(settingsFolder);
     for (Cue cue : AllCues) {
-        const QString name = file.value(section, cueKey(cue));
+        const QString name = file.textValue(section, cueKey(cue));
         if (!name.isEmpty())
             s.files[cueIndex(cue)] = QDir::cleanPath(folder.absoluteFilePath(name));
     }
