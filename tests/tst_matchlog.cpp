@@ -1,5 +1,6 @@
 #include "matchlog/LogText.h"
 #include "matchlog/MatchLog.h"
+#include "support/FileSizeLimit.h"
 #include "support/Files.h"
 #include "support/TestFixture.h"
 
@@ -65,13 +66,21 @@ private slots:
     void offUntilTurnedOn();
     void turnedOnAndOffWhenSettingsAreReadAgain();
     void mapLoadEndsTheFile();
+    void everyMapLoadStartsANewFile_data();
+    void everyMapLoadStartsANewFile();
     void matchesOfOneSecondGetAFileEach();
     void folderCannotBeMade();
     void writesFail();
+    void fullDiskKeepsLinesWhole();
+    void linkWithTheFileNameIsPassedBy_data();
+    void linkWithTheFileNameIsPassedBy();
+    void namesAreUtf8AndStayText();
     void fileSafeMapNames_data();
     void fileSafeMapNames();
     void csvLines_data();
     void csvLines();
+    void logLines_data();
+    void logLines();
 };
 
 void TestMatchLog::init()
@@ -232,6 +241,47 @@ void TestMatchLog::mapLoadEndsTheFile()
     QCOMPARE(logFiles(f).size(), 2);
 }
 
+void TestMatchLog::everyMapLoadStartsANewFile_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("another map") << QByteArray("Quad : 30") << QStringLiteral("other.txt");
+    QTest::newRow("the same map again") << QByteArray("Rail : 30") << QStringLiteral("dm.txt");
+    QTest::newRow("the same map, now failing on its second line")
+        << QByteArray("Rail : 30\r\nQuad : soon") << QStringLiteral("dm.txt");
+}
+
+void TestMatchLog::everyMapLoadStartsANewFile()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(QString, fileName);
+    MainWindowFixture f(withLog("Enabled=True\r\n"));
+    overrideMatchLogClock([&f] { return Base.addMSecs(f.clock.now()); });
+    f.loadMap("Rail : 30", QStringLiteral("dm.txt"));
+    f.startMatch();
+    f.advance(1500);
+    f.click(*f.row(1).lblItem);
+    const QString first = f.window().matchLog().currentFile();
+    const QByteArray firstMatch = fileBytes(first);
+    QCOMPARE(firstMatch.count("\r\n"), 3);
+
+    f.advance(1000);
+    f.loadMap(map, fileName);
+    QVERIFY(f.window().matchLog().currentFile().isEmpty());
+    // The new board's rows are no part of the first match, whatever the map is called.
+    f.click(*f.row(1).lblItem, Qt::RightButton);
+    QCOMPARE(fileBytes(first), firstMatch);
+
+    f.advance(1000);
+    f.startMatch();
+    const QString second = f.window().matchLog().currentFile();
+    QVERIFY(!second.isEmpty());
+    QVERIFY(second != first);
+    QCOMPARE(logFiles(f).size(), 2);
+    QVERIFY(fileBytes(second).endsWith(",,,match started\r\n"));
+    QCOMPARE(fileBytes(first), firstMatch);
+}
+
 void TestMatchLog::matchesOfOneSecondGetAFileEach()
 {
     MainWindowFixture f(withLog("Enabled=True\r\n"));
@@ -298,6 +348,102 @@ void TestMatchLog::writesFail()
     QVERIFY(f.window().timerMatch().isRunning());
 }
 
+void TestMatchLog::fullDiskKeepsLinesWhole()
+{
+    MainWindowFixture f(withLog("Enabled=True\r\n"));
+    overrideMatchLogClock([] { return Base; });
+    f.loadMap("Rail : 30\r\nQuad : 30\r\nMega : 35", QStringLiteral("dm.txt"));
+    f.startMatch();
+    const QString path = f.window().matchLog().currentFile();
+    const QByteArray before = fileBytes(path);
+    QCOMPARE(before.count("\r\n"), 2);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral(
+                             "^Tavik: match log: .*dm\\.csv cannot be written: File too large; "
+                             "the lines that cannot be written are left out, the match goes "
+                             "on\\.$")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("match log")));
+    {
+        // Room for a part of the next line only, as on a disk that fills up within it.
+        const FileSizeLimit limit(before.size() + 10);
+        QVERIFY(limit.ok());
+        f.click(*f.row(1).lblItem);
+        f.click(*f.row(2).lblItem);
+        QCOMPARE(fileBytes(path), before);
+    }
+    QVERIFY(f.row(1).timerItem->isRunning());
+    // With room again, the next line begins where the last whole one ended.
+    f.click(*f.row(3).lblItem);
+    QCOMPARE(fileBytes(path),
+             before + csvLine({logTime(Base), QStringLiteral("20:00"), QStringLiteral("3"),
+                               QStringLiteral("MEGA"), QStringLiteral("started")}));
+}
+
+void TestMatchLog::linkWithTheFileNameIsPassedBy_data()
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("dangling link")
+        << QStringList{QStringLiteral("dm.csv")} << false << QStringLiteral("dm-2.csv");
+    QTest::newRow("dangling links of the first two names")
+        << QStringList{QStringLiteral("dm.csv"), QStringLiteral("dm-2.csv")} << false
+        << QStringLiteral("dm-3.csv");
+    QTest::newRow("link to a file of someone else")
+        << QStringList{QStringLiteral("dm.csv")} << true << QStringLiteral("dm-2.csv");
+}
+
+void TestMatchLog::linkWithTheFileNameIsPassedBy()
+{
+    QFETCH(QStringList, links);
+    QFETCH(bool, targetExists);
+    QFETCH(QString, expected);
+    MainWindowFixture f(withLog("Enabled=True\r\n"));
+    overrideMatchLogClock([] { return Base; });
+    const QString logs = f.folder() + QStringLiteral("/logs/");
+    const QString prefix = QStringLiteral("2025-05-17_20-30-00_");
+    const QString target = f.folder() + QStringLiteral("/elsewhere.txt");
+    QVERIFY(QDir().mkpath(logs));
+    if (targetExists)
+        QVERIFY(writeFileBytes(target, "kept\n"));
+    for (const QString& link : links)
+        QVERIFY(QFile::link(target, logs + prefix + link));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("match log")));
+    f.loadMap("Rail : 30", QStringLiteral("dm.txt"));
+    f.startMatch();
+    f.click(*f.row(1).lblItem);
+
+    QCOMPARE(f.window().matchLog().currentFile(), logs + prefix + expected);
+    QCOMPARE(fileBytes(logs + prefix + expected).count("\r\n"), 3);
+    // Nothing is written through a link.
+    QCOMPARE(QFileInfo::exists(target), targetExists);
+    if (targetExists)
+        QCOMPARE(fileBytes(target), QByteArray("kept\n"));
+    for (const QString& link : links)
+        QVERIFY(QFileInfo(logs + prefix + link).isSymLink());
+}
+
+void TestMatchLog::namesAreUtf8AndStayText()
+{
+    MainWindowFixture f(withLog("Enabled=True\r\n"));
+    overrideMatchLogClock([] { return Base; });
+    // A map written in a Western 8-bit code page, its items named as a spreadsheet's formulas.
+    f.loadMap("M\xe9ga : 35\r\n=1+1 : 30\r\n+HYPERLINK(\"x\";B1) : 30\r\n@SUM(A1) : 25\r\n"
+              "-RA : 25",
+              QStringLiteral("\u00c9t\u00e9.txt"));
+    f.startMatch();
+    for (int row = 1; row <= 5; ++row)
+        f.click(*f.row(row).lblItem);
+    QCOMPARE(logFiles(f), QStringList{QStringLiteral("2025-05-17_20-30-00_\u00c9t\u00e9.csv")});
+    const QByteArray at = "2025-05-17 20:30:00.000,20:00,";
+    // UTF-8 from the first byte on, without a byte order mark, so the header stays plain.
+    QCOMPARE(fileBytes(f.window().matchLog().currentFile()),
+             "time,match clock,row,item,event\r\n" + at + ",,match started\r\n" + at +
+                 "1,M\xc3\x89GA,started\r\n" + at + "2,'=1+1,started\r\n" + at +
+                 "3,\"'+HYPERLINK(\"\"X\"\";B1)\",started\r\n" + at + "4,'@SUM(A1),started\r\n" +
+                 at + "5,'-RA,started\r\n");
+}
+
 void TestMatchLog::fileSafeMapNames_data()
 {
     QTest::addColumn<QString>("map");
@@ -354,6 +500,55 @@ void TestMatchLog::csvLines()
     QFETCH(QStringList, fields);
     QFETCH(QByteArray, line);
     QCOMPARE(csvLine(fields), line);
+}
+
+void TestMatchLog::logLines_data()
+{
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QByteArray>("line");
+    const QByteArray at = "2025-05-17 20:30:00.000,";
+    QTest::newRow("plain name") << "19:59"
+                                << "RAIL" << at + "19:59,1,RAIL,started\r\n";
+    QTest::newRow("no item") << "20:00"
+                             << "" << at + "20:00,1,,started\r\n";
+    QTest::newRow("name starting with =") << "19:59"
+                                          << "=1+1" << at + "19:59,1,'=1+1,started\r\n";
+    QTest::newRow("name starting with +") << "19:59"
+                                          << "+5 HP" << at + "19:59,1,'+5 HP,started\r\n";
+    QTest::newRow("name starting with -") << "19:59"
+                                          << "-RA" << at + "19:59,1,'-RA,started\r\n";
+    QTest::newRow("name starting with @") << "19:59"
+                                          << "@SUM(A1)" << at + "19:59,1,'@SUM(A1),started\r\n";
+    QTest::newRow("name starting with a tab") << "19:59"
+                                              << "\t=1" << at + "19:59,1,'\t=1,started\r\n";
+    QTest::newRow("name starting with CR, quoted for it")
+        << "19:59"
+        << "\r=1" << at + "19:59,1,\"'\r=1\",started\r\n";
+    QTest::newRow("formula with quotes and a comma")
+        << "19:59"
+        << "=HYPERLINK(\"x\",B1)" << at + "19:59,1,\"'=HYPERLINK(\"\"x\"\",B1)\",started\r\n";
+    QTest::newRow("signs inside a name stay")
+        << "19:59"
+        << "RA-2=A+B@" << at + "19:59,1,RA-2=A+B@,started\r\n";
+    QTest::newRow("a quote already first stays") << "19:59"
+                                                 << "'RA" << at + "19:59,1,'RA,started\r\n";
+    QTest::newRow("clock past its end stays a time") << "-00:05"
+                                                     << "RA" << at + "-00:05,1,RA,started\r\n";
+    QTest::newRow("clock of three-digit minutes") << "546:07"
+                                                  << "RA" << at + "546:07,1,RA,started\r\n";
+    QTest::newRow("clock holding a formula") << "-1+2"
+                                             << "RA" << at + "'-1+2,1,RA,started\r\n";
+    QTest::newRow("clock starting with =") << "=A1"
+                                           << "RA" << at + "'=A1,1,RA,started\r\n";
+}
+
+void TestMatchLog::logLines()
+{
+    QFETCH(QString, clock);
+    QFETCH(QString, item);
+    QFETCH(QByteArray, line);
+    QCOMPARE(logLine(Base, clock, QStringLiteral("1"), item, QStringLiteral("started")), line);
 }
 
 QTEST_MAIN(TestMatchLog)

@@ -9,6 +9,7 @@
 #include "platform/SettingsLocation.h"
 #include "platform/TextConversions.h"
 #include "settings/Appearance.h"
+#include "timing/TimingObserver.h"
 
 #include <QDir>
 #include <QStringDecoder>
@@ -44,6 +45,7 @@ void MapLoader::loadMapFile(const QString& path, const QString& title)
     mapName.remove(QStringLiteral(".txt"));
     p_.lblMapName[0]->setText(mapName);
     p_.lblMapName[1]->setText(p_.lblMapName[0]->text());
+    p_.timingObserver.mapLoaded();
     if (title.isEmpty())
         return;
 

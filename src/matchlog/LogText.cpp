@@ -1,5 +1,7 @@
 #include "matchlog/LogText.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 bool keptInFileName(QChar c)
@@ -55,4 +57,25 @@ QByteArray csvLine(const QStringList& fields)
 QString logTime(const QDateTime& time)
 {
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QString spreadsheetText(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return u'\'' + text;
+    return text;
+}
+
+QString spreadsheetClock(const QString& clock)
+{
+    static const QRegularExpression timeText(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+:[0-9]+")));
+    return timeText.match(clock).hasMatch() ? clock : spreadsheetText(clock);
+}
+
+QByteArray logLine(const QDateTime& time, const QString& clock, const QString& row,
+                   const QString& item, const QString& event)
+{
+    return csvLine({logTime(time), spreadsheetClock(clock), row, spreadsheetText(item), event});
 }

@@ -11,8 +11,8 @@
 // name on every system.
 QString logFileName(const QDateTime& start, const QString& mapName);
 
-// The map name with only letters and digits (of any script), "-", "_" and "." kept and every other run of
-// characters made one "_", no "_" or "." at either end, at most 64 characters; "map" when
+// The map name with only letters and digits (of any script), "-", "_" and "." kept and every other
+// run of characters made one "_", no "_" or "." at either end, at most 64 characters; "map" when
 // nothing is left.
 QString fileSafeMapName(const QString& mapName);
 
@@ -22,3 +22,18 @@ QByteArray csvLine(const QStringList& fields);
 
 // The wall-clock time of a log line, local time to the millisecond.
 QString logTime(const QDateTime& time);
+
+// A cell of text from outside the program (an item name from the map file) that a spreadsheet
+// must show as text: one starting with "=", "+", "-", "@", a tab or a carriage return would be
+// taken as a formula, so it gets a leading "'".
+QString spreadsheetText(const QString& text);
+
+// The match clock as the board shows it: a time text ("19:59", "-00:05", "546:07") is kept as
+// it is, anything else is text from outside (the match length comes from the settings file)
+// and goes through spreadsheetText.
+QString spreadsheetClock(const QString& clock);
+
+// The line of one event: the wall-clock time, the match clock, the row number (empty for the
+// match's own events), the item name and the event, in UTF-8 without a byte order mark.
+QByteArray logLine(const QDateTime& time, const QString& clock, const QString& row,
+                   const QString& item, const QString& event);

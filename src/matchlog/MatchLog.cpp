@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <optional>
 
@@ -42,6 +43,13 @@ std::unique_ptr<QIODevice> openNewFile(const QString& path, QString& why)
         return file;
     why = file->errorString();
     return nullptr;
+}
+
+// Anything in the folder under this name, a link leading nowhere included.
+bool nameTaken(const QString& path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
 }
 
 // Made when the first log is opened, not when the program starts.
@@ -95,27 +103,40 @@ void MatchLog::begin()
     if (!enabled_)
         return;
     failureTold_ = false;
-    mapName_ = p_.lblMapName[1]->text();
     const QString folder =
         QDir(platform::settingsFolder()).absolutePath() + QStringLiteral("/logs");
     if (!QDir().mkpath(folder)) {
-        failed(
-            QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+        failed(QStringLiteral("the folder %1 cannot be made; the match goes on without it")
+                   .arg(QDir::toNativeSeparators(folder)));
         return;
     }
-    const QString name = logFileName(wallClock(), mapName_);
-    QString path = folder + u'/' + name;
-    // Two matches started within one second on one map get a file each.
-    for (int copy = 2; QFileInfo::exists(path) && copy < 100; ++copy)
-        path = folder + u'/' + name.chopped(4) + QStringLiteral("-%1.csv").arg(copy);
-    QString why;
-    file_ = openNewFile(path, why);
+    const QString stem =
+        folder + u'/' + logFileName(wallClock(), p_.lblMapName[1]->text()).chopped(4);
+    // Two matches started within one second on one map get a file each; so does a match
+    // whose name is taken by anything else, a link leading nowhere included. The file is made
+    // new (never opened through a link), so a name taken between the look and the open is
+    // passed by too.
+    QString path, why;
+    for (int copy = 1; copy <= LastCopy && !file_; ++copy) {
+        path =
+            copy == 1 ? stem + QStringLiteral(".csv") : stem + QStringLiteral("-%1.csv").arg(copy);
+        if (nameTaken(path))
+            continue;
+        file_ = openNewFile(path, why);
+        if (!file_ && !nameTaken(path))
+            break;
+    }
     if (!file_) {
-        failed(QStringLiteral("%1 cannot be made: %2").arg(QDir::toNativeSeparators(path), why));
+        if (why.isEmpty())
+            why = QStringLiteral("it and its copies up to \"-%1\" exist already").arg(LastCopy);
+        failed(QStringLiteral("%1 cannot be made: %2; the match goes on without it")
+                   .arg(QDir::toNativeSeparators(path), why));
         return;
     }
     path_ = path;
-    writeLine(header());
+    // A log without its header would be read wrong: the match goes on without it.
+    if (!writeLine(header(), QStringLiteral("the match goes on without it")))
+        close();
 }
 
 void MatchLog::close()
@@ -128,33 +149,52 @@ void MatchLog::write(int item, const QString& event)
 {
     if (!file_)
         return;
-    // A map load ends the match without an event: the new board's rows are not this match's.
-    if (p_.lblMapName[1]->text() != mapName_) {
-        close();
-        return;
-    }
     QString row, name;
     if (item > 0) {
         row = QString::number(item);
         name = p_.board.row(item).lblItem->text().trimmed(); // without the board's padding
     }
-    writeLine(csvLine({logTime(wallClock()), p_.lblMatchTimer.text(), row, name, event}));
+    writeLine(logLine(wallClock(), p_.lblMatchTimer.text(), row, name, event),
+              QStringLiteral("the lines that cannot be written are left out, the match goes on"));
 }
 
-bool MatchLog::writeLine(const QByteArray& line)
+bool MatchLog::writeLine(const QByteArray& line, const QString& otherwise)
 {
-    if (file_->write(line) == line.size())
+    // A short write (a full disk) is no error to QFile; writing the rest gives the reason.
+    const qint64 start = file_->pos();
+    qint64 done = 0;
+    while (done < line.size()) {
+        const qint64 written = file_->write(line.constData() + done, line.size() - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    if (done == line.size())
         return true;
-    failed(QStringLiteral("%1 cannot be written: %2")
-               .arg(QDir::toNativeSeparators(path_), file_->errorString()));
+    const QString why = file_->errorString();
+    const QString shownPath = QDir::toNativeSeparators(path_);
+    // A line is in the file whole or not at all: the part written is cut off again, so the
+    // next line starts on a line of its own.
+    QString consequence = otherwise;
+    if (done > 0 && !cutBack(start)) {
+        consequence = QStringLiteral("its last line is cut short, the match goes on without it");
+        close();
+    }
+    failed(QStringLiteral("%1 cannot be written: %2; %3").arg(shownPath, why, consequence));
     return false;
 }
 
-void MatchLog::failed(const QString& why)
+bool MatchLog::cutBack(qint64 length)
+{
+    auto* file = qobject_cast<QFileDevice*>(file_.get());
+    return file && file->resize(length) && file->seek(length);
+}
+
+void MatchLog::failed(const QString& message)
 {
     // Said on standard error, once a match: a message box would take the focus from the game.
     if (failureTold_)
         return;
     failureTold_ = true;
-    qWarning("Tavik: match log: %s; the match goes on without it.", qPrintable(why));
+    qWarning("Tavik: match log: %s.", qPrintable(message));
 }

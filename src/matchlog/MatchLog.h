@@ -18,8 +18,9 @@ class ProfileFile;
 // The match log of section "Log": off until the coach turns it on. Each match start opens a
 // new CSV file in the folder "logs" beside the settings file, named by the start and the map;
 // every event of the match is a line, written and handed to the system at once, so a crash
-// loses at most the line being written. After the end of the match, the rows that still come
-// back or are reset are written to the same file, until the next start or a map load.
+// loses at most the line being written, and a full disk leaves no part of a line. After the end
+// of the match, the rows that still come back or are reset are written to the same file, until
+// the next start or a map load (of any map, the same one included).
 class MatchLog : public TimingObserver
 {
 public:
@@ -42,19 +43,25 @@ public:
     void rowResumed(int item) override { write(item, QStringLiteral("resumed")); }
     void rowReset(int item) override { write(item, QStringLiteral("reset")); }
     void rowBack(int item) override { write(item, QStringLiteral("back")); }
+    // The rows that follow are a new board's: they wait for the next match start.
+    void mapLoaded() override { close(); }
 
 private:
     void begin();
     void close();
     void write(int item, const QString& event);
-    bool writeLine(const QByteArray& line);
-    void failed(const QString& why);
+    // Writes the line whole or not at all; a failure is told with what follows from it.
+    bool writeLine(const QByteArray& line, const QString& otherwise);
+    bool cutBack(qint64 length);
+    void failed(const QString& message);
+
+    // The last of the copies "-2", "-3", ... of a file name already taken.
+    static constexpr int LastCopy = 99;
 
     MainParts& p_;
     bool enabled_ = false;
     std::unique_ptr<QIODevice> file_;
     QString path_;
-    QString mapName_;
     bool failureTold_ = false;
     SectionProblems problems_{QStringLiteral("Match log"), QStringLiteral("match log"),
                               QStringLiteral("The match log setting of %1 is not in use")};

@@ -28,6 +28,10 @@ public:
     // was tuned back out of its last minute), never on the tick that ends the match.
     virtual void matchLastMinute() {}
     virtual void matchEnded() {}
+
+    // A map load has begun (the same map again included): the board that follows, and its
+    // rows' events, are no part of the match before it.
+    virtual void mapLoaded() {}
 };
 
 // Passes every call on to each observer, in the order they were added.
@@ -47,6 +51,7 @@ public:
     void matchResumed() override { each(&TimingObserver::matchResumed); }
     void matchLastMinute() override { each(&TimingObserver::matchLastMinute); }
     void matchEnded() override { each(&TimingObserver::matchEnded); }
+    void mapLoaded() override { each(&TimingObserver::mapLoaded); }
 
 private:
     template <class... Args> void each(void (TimingObserver::*call)(Args...), Args... args)
