@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tavik as a coach gets it: the Debian package is checked (lintian, the desktop entry, the
-# AppStream metadata), installed, and run by an ordinary user under Xvfb: from the command line
-# first (the window maps, a sample map loads from the user's maps folder through the real file
-# dialog, the settings land in the user's configuration folder), then through its desktop entry
+# AppStream metadata, the icon at each size), installed, and run by an ordinary user under Xvfb:
+# from the command line first (the window maps, a sample map loads from the user's maps folder
+# through the real file dialog, two items counting give the picture the metadata's screenshot must
+# match, the settings land in the user's configuration folder), then through its desktop entry
 # with a map file (the settings are read again, the map loads at start). Then the package is
 # removed, and nothing of it may be left outside the user's own folders.
 #
