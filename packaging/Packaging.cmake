@@ -50,10 +50,30 @@ if(UNIX AND NOT APPLE)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES packaging/${TAVIK_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    # The metadata's screenshot, taken from the real window by tests/e2e/installed.sh. AppStream
+    # takes only a web address for it; the copy shipped here is the file published there.
+    install(FILES packaging/screenshots/board.png DESTINATION ${TAVIK_DATA_DIR}/screenshots)
     # The window's own icon, the quad damage, named after the program for the icon theme.
-    install(FILES resources/icons/quad.svg
+    set(TAVIK_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/icons/quad.svg)
+    install(FILES ${TAVIK_ICON_SVG}
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
             RENAME ${TAVIK_APP_ID}.svg)
+    # The same artwork drawn at the theme's fixed sizes, for menus and panels that take no SVG
+    # and for the small sizes, where a drawn PNG is sharper than a scaled one. Drawn by Qt SVG,
+    # as the window draws its icon, with a small tool of the build.
+    add_executable(tavik_render_icon tools/render_icon/main.cpp)
+    target_link_libraries(tavik_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+    set(TAVIK_ICON_PNGS)
+    foreach(size 16 32 48 128)
+        set(folder ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size})
+        add_custom_command(OUTPUT ${folder}/${TAVIK_APP_ID}.png
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+            COMMAND tavik_render_icon ${TAVIK_ICON_SVG} ${size} ${folder}/${TAVIK_APP_ID}.png
+            DEPENDS tavik_render_icon ${TAVIK_ICON_SVG} VERBATIM)
+        list(APPEND TAVIK_ICON_PNGS ${folder}/${TAVIK_APP_ID}.png)
+        install(FILES ${folder}/${TAVIK_APP_ID}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
 
     # Manual page and changelog are installed compressed, as Debian keeps them.
     set(TAVIK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${TAVIK_PACKAGE})
@@ -70,12 +90,12 @@ if(UNIX AND NOT APPLE)
     if(TAVIK_GZIP)
         tavik_compressed(packaging/tavik.1 tavik.1)
         tavik_compressed(packaging/changelog changelog)
-        add_custom_target(tavik_packaging_files ALL DEPENDS ${TAVIK_COMPRESSED})
+        add_custom_target(tavik_packaging_files ALL DEPENDS ${TAVIK_COMPRESSED} ${TAVIK_ICON_PNGS})
         install(FILES ${CMAKE_BINARY_DIR}/packaging/tavik.1.gz
                 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
         install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${TAVIK_DOC_DIR})
     else()
-        add_custom_target(tavik_packaging_files)
+        add_custom_target(tavik_packaging_files ALL DEPENDS ${TAVIK_ICON_PNGS})
         install(FILES packaging/tavik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
         install(FILES packaging/changelog DESTINATION ${TAVIK_DOC_DIR})
     endif()

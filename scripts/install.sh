@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --package
 deb=$(JOBS=$(nproc) scripts/package.sh | tail -n 1)
-# apt installs what the package depends on, where something is missing.
-DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb"
+# apt installs what the package depends on, where something is missing; another package
+# manager at work is waited for.
+scripts/apt_get_waiting.sh install -y "$deb"
 echo "Installed $(dpkg-query -W -f='${Package} ${Version}' tavik): start it with tavik or from the menu."

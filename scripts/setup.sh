@@ -28,6 +28,7 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    # Another package manager at work is waited for, not an error (apt_get_waiting.sh).
+    "$(dirname "$0")/apt_get_waiting.sh" update
+    "$(dirname "$0")/apt_get_waiting.sh" install -y --no-install-recommends "${missing[@]}"
 fi

@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 scripts/check_platform_includes.sh
+# The set-up's apt-get steps wait for another package manager instead of failing.
+tests/scripts/apt_lock_wait.sh
 
 jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON

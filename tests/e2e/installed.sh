@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tavik as a coach gets it: the Debian package is checked (lintian, the desktop entry, the
-# AppStream metadata), installed, and run by an ordinary user under Xvfb: from the command line
-# first (the window maps, a sample map loads from the user's maps folder through the real file
-# dialog, the settings land in the user's configuration folder), then through its desktop entry
+# AppStream metadata, the icon at each size), installed, and run by an ordinary user under Xvfb:
+# from the command line first (the window maps, a sample map loads from the user's maps folder
+# through the real file dialog, two items counting give the picture the metadata's screenshot must
+# match, the settings land in the user's configuration folder), then through its desktop entry
 # with a map file (the settings are read again, the map loads at start). Then the package is
 # removed, and nothing of it may be left outside the user's own folders.
 #
@@ -17,7 +18,7 @@ deb=${1:-}
 [[ -f "$deb" ]] || e2e_fail "usage: $0 PACKAGE.deb"
 deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")
 ((EUID == 0)) || e2e_fail "run as root: the test installs and removes the package"
-e2e_need dpkg lintian desktop-file-validate appstreamcli setpriv useradd
+e2e_need dpkg lintian desktop-file-validate appstreamcli setpriv useradd identify compare
 
 # --- The package's own checks.
 lintian_out=$(lintian --pedantic --info "$deb" 2>&1 | grep -v '^running with root privileges' || true)
@@ -77,9 +78,46 @@ appstreamcli validate-tree --no-net "$E2E_DIR/unpacked" >"$E2E_DIR/as.log" 2>&1 
     e2e_fail "appstreamcli validate-tree finds faults in the package's files"
 }
 e2e_pass "appstreamcli validate --no-net and validate-tree: the metadata, its desktop entry and icon"
-icon=/usr/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$desktop").svg
+icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+icon=/usr/share/icons/hicolor/scalable/apps/$icon_name.svg
 [[ -f "$icon" ]] || e2e_fail "the desktop entry's icon is not at $icon"
 e2e_pass "the desktop entry's icon is in the hicolor theme: $icon"
+# Beside it the same artwork drawn at the theme's fixed sizes: each a square of its folder's size
+# with a transparent ground and the emblem's light blue (#22dcff) on at least a twentieth of it
+# (the dark outlines take more of the smallest).
+for size in 16 32 48 128; do
+    png=/usr/share/icons/hicolor/${size}x$size/apps/$icon_name.png
+    printf '%s\n' "${package_files[@]}" | grep -qxF "$png" || e2e_fail "the package does not list $png"
+    read -r got alpha < <(identify -format '%wx%h %[fx:mean.a]\n' "$png")
+    [[ "$got" == "${size}x$size" ]] || e2e_fail "$png is $got pixels, not ${size}x$size"
+    blue=$(convert "$png" -background black -flatten -depth 8 txt:- | e2e_rgb_lines |
+        awk '($1 - 34) ^ 2 + ($2 - 220) ^ 2 + ($3 - 255) ^ 2 < 1600 { n++ } END { print n + 0 }')
+    awk -v a="$alpha" -v b="$blue" -v n=$((size * size)) 'BEGIN { exit !(a > 0.2 && a < 0.9 && b * 20 >= n) }' ||
+        e2e_fail "$png does not show the artwork: mean opacity $alpha, $blue light blue pixels of $((size * size))"
+done
+e2e_pass "the icon is in the theme at 16, 32, 48 and 128 pixels, drawn from the SVG"
+
+# The package's screenshot (the metadata's picture, shipped beside the sample maps) must be the
+# window as this test sees it at the same moment, in the same size: BOARD is the test's own
+# picture. Only the counting texts may differ.
+check_shipped_screenshot() {
+    local board=$1 shipped=/usr/share/tavik/screenshots/board.png refresh
+    refresh="copy $board to packaging/screenshots/board.png, with its size into the metainfo's <image>"
+    printf '%s\n' "${package_files[@]}" | grep -qxF "$shipped" || e2e_fail "the package does not list $shipped"
+    local metainfo=/usr/share/metainfo/org.example.tavik.metainfo.xml listed size window
+    listed=$(grep -o '<image type="source" width="[0-9]*" height="[0-9]*">https://[^<]*/board.png<' "$metainfo" |
+        sed 's/.*width="\([0-9]*\)" height="\([0-9]*\)".*/\1x\2/')
+    size=$(identify -format '%wx%h' "$shipped")
+    window=$(identify -format '%wx%h' "$board")
+    [[ "$listed" == "$size" ]] || e2e_fail "the metainfo gives the screenshot as '$listed', the shipped one is $size"
+    [[ "$size" == "$window" ]] || e2e_fail "the shipped screenshot is $size, the window $window: $refresh"
+    local differ=0 pixels
+    differ=$(compare -metric AE -fuzz 10% "$shipped" "$board" null: 2>&1) || true
+    pixels=$(identify -format '%[fx:w*h]' "$board")
+    [[ "$differ" =~ ^[0-9]+$ ]] && ((differ * 50 <= pixels)) ||
+        e2e_fail "the shipped screenshot differs from the window in $differ of $pixels pixels: $refresh"
+    e2e_pass "the package's screenshot $shipped is the window with q3dm6 counting ($size, $differ pixels differ)"
+}
 
 # --- The user: a home and a runtime folder of its own, nothing else from root's environment.
 home="$E2E_DIR/home"
@@ -118,11 +156,30 @@ e2e_pass "the first run copied the $samples sample maps into $maps"
 
 e2e_load_map q3dm6.txt "$maps"
 e2e_shot 01-map-loaded
+
+# The match started and two items timed, in the first-run colours: the picture of the window
+# that the package's metadata shows (board.png).
+e2e_press_release 657 532
+sleep 0.3
+e2e_click 700 $((ROW_TOPS[0] + 180))
+e2e_click 700 $((ROW_TOPS[2] + 180))
+# Away from the rows, so that no tooltip covers them.
+xdotool mousemove 1000 900
+sleep 1.2
+e2e_shot 02-counting
+e2e_expect_colour "row 1 (RA) counts down in ActiveTimerColor" 8 $(countdown "${ROW_TOPS[0]}") "$(e2e_colour ActiveTimerColor)"
+e2e_expect_colour "row 2 (YA) was not started" 0 $(countdown "${ROW_TOPS[1]}") "$(e2e_colour ActiveTimerColor)"
+e2e_geometry
+board="$E2E_SHOTS/board.png"
+# Without ImageMagick's dates, so that a new picture differs from the old only where the window does.
+convert "$E2E_SHOT" -crop "${WIN_W}x$WIN_H+$WIN_X+$WIN_Y" +repage -strip "$board"
+check_shipped_screenshot "$board"
+
 e2e_close
 e2e_wait_exit 15
 e2e_pass "the close request ends Tavik with status 0"
 e2e_expect_ini Form PosX 0
-e2e_expect_ini Stats timeditems 0
+e2e_expect_ini Stats timeditems 2
 
 # The coach moves the window by hand in the settings file; the next start must read it.
 ini=$(tr -d '\r' <"$E2E_INI" | sed 's/^PosX=.*/PosX=1500/; s/^PosY=.*/PosY=1500/')
