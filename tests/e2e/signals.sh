@@ -3,7 +3,7 @@
 # end Tavik as a close of its window does (the settings file afterwards holds the window's
 # place and the timed items), also with any box or dialog of Tavik open, at start-up too; two
 # copies started in one folder add up their starts and their timed items when both are ended
-# at the same moment. Takes about 45 s.
+# at the same moment. Takes about 30 s.
 #
 # usage: tests/e2e/signals.sh BUILD_DIR   (same variables as run_e2e.sh)
 set -euo pipefail
