@@ -1,4 +1,5 @@
 #include "board/CommandLine.h"
+#include "board/OutsideClose.h"
 #include "board/frmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/PlatformChoice.h"
@@ -7,6 +8,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char* argv[])
 {
@@ -22,15 +24,26 @@ int main(int argc, char* argv[])
         return 1;
     }
     platform::decideSettingsLocation();
-    // Made before the window, so a signal that comes during start-up waits for the event loop.
+    // Made and wired before the window, so a signal or the session's end that comes while
+    // start-up shows a box is not lost.
     platform::TerminationSignals terminationSignals;
     platform::RealTimeScheduler scheduler;
     platform::QtDialogs dialogs;
+    OutsideClose outsideClose(dialogs);
+    QObject::connect(&terminationSignals, &platform::TerminationSignals::received, &outsideClose,
+                     &OutsideClose::request);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &outsideClose,
+                     [&outsideClose](QSessionManager&) { outsideClose.request(); });
     frmMain window(scheduler, dialogs);
-    QObject::connect(&terminationSignals, &platform::TerminationSignals::received, &window,
-                     &frmMain::closeFromOutside);
-    window.show();
-    if (!commandLine.mapFile().isEmpty())
-        loadMapArgument(window.loader(), commandLine.mapFile());
+    outsideClose.windowBuilt(window);
+    if (!outsideClose.requested()) {
+        window.show();
+        if (!commandLine.mapFile().isEmpty())
+            loadMapArgument(window.loader(), commandLine.mapFile());
+    }
+    // Closed during start-up: what a close writes is written, and a main event loop started
+    // now would wait for good.
+    if (outsideClose.requested())
+        return 0;
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "hotkeys/Hotkeys.h"
 #include "matchlog/MatchLog.h"
 #include "platform/AlwaysOnTop.h"
+#include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/PlatformChoice.h"
 #include "platform/Twips.h"
@@ -23,9 +24,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QSessionManager>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -33,7 +32,9 @@ using platform::MouseAction;
 
 frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialogs, QWidget* parent)
     : platform::ControlSurface(parent), scheduler_(scheduler), dialogs_(dialogs),
-      endProgram_([] { QCoreApplication::quit(); })
+      // exit() rather than quit(): quit() does nothing while the main event loop has not
+      // started yet (a box at start-up runs its own), and exit() ends every loop that runs.
+      endProgram_([] { QCoreApplication::exit(0); })
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Tavik"));
@@ -107,10 +108,8 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
             dragWindow(action, button);
     });
 
-    // The end of the desktop session closes the window, so it saves as a close does; should
-    // the application quit by another way, its settings are saved on the way out.
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { closeFromOutside(); });
+    // Should the application quit by another way than a close, its settings are saved on the
+    // way out. (Signals and the end of the session come through OutsideClose.)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMain::closeFromOutside);
 
     Form_Load();
@@ -223,8 +222,13 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::closeFromOutside()
 {
-    if (!ending_)
-        close();
+    if (ending_)
+        return;
+    // Every box and dialog still open backs out first, as the coach's Esc would (the options
+    // dialog reads the stored settings back, as its "Cancel" does), so the close writes the
+    // coach's settings and not a dialog's changes that nobody kept; none opens after it.
+    dialogs_.shutDown();
+    close();
 }
 
 void frmMain::showEvent(QShowEvent* event)

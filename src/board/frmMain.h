@@ -77,8 +77,9 @@ public:
     const IconSamples& icoSample() const { return icoSample_; }
 
     // Closes the window as the coach would, for a request from outside it (a termination
-    // signal, the end of the desktop session): what a close writes is written, once, and the
-    // program ends. Nothing when the program is ending already.
+    // signal, the end of the desktop session), whatever box or dialog is open: each is
+    // dismissed, what a close writes is written, once, and the program ends. Nothing when the
+    // program is ending already.
     void closeFromOutside();
 
     // How "Exit" ends the program; tests replace it so the test run goes on.

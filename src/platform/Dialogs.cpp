@@ -1,10 +1,12 @@
 #include "platform/Dialogs.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace platform
@@ -23,6 +25,49 @@ template <class T> std::optional<T> takeFront(std::deque<std::optional<T>>& queu
     return answer;
 }
 } // namespace
+
+MsgAnswer dismissedAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OKCancel:
+        return MsgAnswer::Cancel;
+    case MsgButtons::YesNo:
+        return MsgAnswer::No;
+    case MsgButtons::OK:
+        break;
+    }
+    return MsgAnswer::OK;
+}
+
+void dismissDialog(QDialog& dialog)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &escape);
+    if (dialog.isVisible())
+        dialog.reject();
+    if (dialog.isVisible())
+        dialog.hide();
+}
+
+int QtDialogs::execListed(QDialog& dialog)
+{
+    if (shutDown_)
+        return QDialog::Rejected;
+    open_.emplace_back(&dialog);
+    const int result = dialog.exec();
+    open_.pop_back();
+    return shutDown_ ? int(QDialog::Rejected) : result;
+}
+
+void QtDialogs::shutDown()
+{
+    shutDown_ = true;
+    // The innermost first: a box over the options dialog is gone before the options dialog
+    // backs out. Each exec() returns once the handler that shut them down has returned.
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it)
+        if (QDialog* dialog = it->data())
+            dismissDialog(*dialog);
+}
 
 MsgAnswer QtDialogs::messageBox(QWidget* parent, const QString& title, const QString& text,
                                 MsgButtons buttons, MsgIcon icon)
@@ -61,7 +106,10 @@ MsgAnswer QtDialogs::messageBox(QWidget* parent, const QString& title, const QSt
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     }
-    switch (box.exec()) {
+    const int result = execListed(box);
+    if (shutDown_)
+        return dismissedAnswer(buttons);
+    switch (result) {
     case QMessageBox::Cancel:
         return MsgAnswer::Cancel;
     case QMessageBox::Yes:
@@ -82,7 +130,7 @@ std::optional<ChosenFile> QtDialogs::openFile(QWidget* parent, const QString& ti
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's own dialog, so it looks and behaves the same on every desktop and can be driven.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execListed(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
     return ChosenFile{path, QFileInfo(path).fileName()};
@@ -92,7 +140,7 @@ std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& init
 {
     QColorDialog dialog(initial, parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog, true);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execListed(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
 }
@@ -100,17 +148,21 @@ std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& init
 std::optional<QString> QtDialogs::inputBox(QWidget* parent, const QString& prompt,
                                            const QString& title, const QString& defaultAnswer)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultAnswer, &ok);
-    if (!ok)
+    // QInputDialog::getText as it builds its dialog, with the dialog at hand to dismiss.
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(defaultAnswer);
+    if (execListed(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 void QtDialogs::runModal(QDialog& dialog)
 {
-    dialog.exec();
+    execListed(dialog);
 }
 
 int ScriptedDialogs::count(const QString& kind) const
@@ -129,6 +181,24 @@ const ScriptedDialogs::Question* ScriptedDialogs::last(const QString& kind) cons
     return nullptr;
 }
 
+bool ScriptedDialogs::open(const Question& q)
+{
+    if (isShutDown())
+        return false;
+    asked.push_back(q);
+    if (whileOpen)
+        whileOpen(q);
+    return !isShutDown();
+}
+
+void ScriptedDialogs::shutDown()
+{
+    ++shutDownCount;
+    for (auto it = openModal_.rbegin(); it != openModal_.rend(); ++it)
+        if (QDialog* dialog = it->data())
+            dismissDialog(*dialog);
+}
+
 MsgAnswer ScriptedDialogs::messageBox(QWidget*, const QString& title, const QString& text,
                                       MsgButtons buttons, MsgIcon icon)
 {
@@ -138,7 +208,8 @@ MsgAnswer ScriptedDialogs::messageBox(QWidget*, const QString& title, const QStr
     q.text = text;
     q.buttons = buttons;
     q.icon = icon;
-    asked.push_back(q);
+    if (!open(q))
+        return dismissedAnswer(buttons);
     if (!messageAnswers.empty()) {
         const MsgAnswer a = messageAnswers.front();
         messageAnswers.pop_front();
@@ -155,7 +226,8 @@ std::optional<ChosenFile> ScriptedDialogs::openFile(QWidget*, const QString& tit
     q.title = title;
     q.folder = folder;
     q.pattern = pattern;
-    asked.push_back(q);
+    if (!open(q))
+        return std::nullopt;
     return takeFront(fileAnswers);
 }
 
@@ -164,7 +236,8 @@ std::optional<QColor> ScriptedDialogs::chooseColor(QWidget*, const QColor& initi
     Question q;
     q.kind = QStringLiteral("color");
     q.initialColor = initial;
-    asked.push_back(q);
+    if (!open(q))
+        return std::nullopt;
     return takeFront(colorAnswers);
 }
 
@@ -176,7 +249,8 @@ std::optional<QString> ScriptedDialogs::inputBox(QWidget*, const QString& prompt
     q.title = title;
     q.text = prompt;
     q.defaultAnswer = defaultAnswer;
-    asked.push_back(q);
+    if (!open(q))
+        return std::nullopt;
     return takeFront(inputAnswers);
 }
 
@@ -185,9 +259,10 @@ void ScriptedDialogs::runModal(QDialog& dialog)
     Question q;
     q.kind = QStringLiteral("modal");
     q.title = dialog.windowTitle();
-    asked.push_back(q);
-    if (modalScript)
+    openModal_.emplace_back(&dialog);
+    if (open(q) && modalScript)
         modalScript(dialog);
+    openModal_.pop_back();
 }
 
 } // namespace platform

@@ -360,6 +360,35 @@ e2e_wait_exit() {
 }
 e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# Waits up to LIMIT_MS milliseconds for the process PID to end by itself, polling every 50 ms,
+# so a quick end is seen as quick; its exit status must be 0. Sets E2E_EXIT_MS to the time it
+# took. WHAT names what ended it in the messages.
+e2e_wait_exit_ms() {
+    local limit_ms=$1 pid=$2 what=$3 status=0 start=${EPOCHREALTIME/./}
+    E2E_EXIT_MS=0
+    while ! e2e_ended "$pid"; do
+        E2E_EXIT_MS=$(((${EPOCHREALTIME/./} - start) / 1000))
+        ((E2E_EXIT_MS <= limit_ms)) || e2e_fail "$what: Tavik still runs $limit_ms ms later"
+        sleep 0.05
+    done
+    E2E_EXIT_MS=$(((${EPOCHREALTIME/./} - start) / 1000))
+    wait "$pid" || status=$?
+    if [[ "$pid" == "$tavik_pid" ]]; then
+        tavik_pid=
+    fi
+    ((status == 0)) || e2e_fail "$what: Tavik ended with status $status"
+}
+
+# Whether the running Tavik (tavik_pid) shows a window titled exactly TITLE; sets E2E_FOUND
+# to it.
+e2e_window_up() {
+    local pattern
+    pattern=$(printf '%s' "$1" | sed 's/[][\\.*^$?+(){}|]/\\&/g')
+    E2E_FOUND=$(xdotool search --all --onlyvisible --pid "$tavik_pid" --name "^$pattern\$" \
+        2>/dev/null | head -n 1)
+    [[ -n "$E2E_FOUND" ]]
+}
+
 e2e_expect_ini() {
     local section=$1 key=$2 want=$3 got
     got=$(e2e_ini "$section" "$key")
