@@ -121,6 +121,8 @@ private slots:
     void xReachable();
     void choice_data();
     void choice();
+    void noDisplay_data();
+    void noDisplay();
 
 private:
     QTemporaryDir runtime_;
@@ -312,6 +314,69 @@ void TestPlatformChoice::choice()
     platform::choosePlatform(args.argc, args.argv);
     QCOMPARE(args.now(), chosen);
     QCOMPARE(args.argv[args.argc], nullptr);
+}
+
+void TestPlatformChoice::noDisplay_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("qpaPlatform");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<std::optional<QByteArray>>("waylandDisplay"); // "there": a compositor
+    QTest::addColumn<std::optional<QByteArray>>("display");        // "test": the test's X
+    QTest::addColumn<QString>("problem");
+
+    const QStringList plain{"Tavik"};
+    const std::optional<QByteArray> compositor("there");
+    const std::optional<QByteArray> noCompositor("wayland-nothing");
+    const std::optional<QByteArray> testX("test");
+    const std::optional<QByteArray> noServer(":7777");
+    const QString tail = QStringLiteral(": set DISPLAY or run it from a desktop session");
+    const QString nothingSet =
+        QStringLiteral("cannot open the display (neither DISPLAY nor WAYLAND_DISPLAY is set)") +
+        tail;
+    QTest::newRow("an X display") << Unset << plain << Unset << testX << QString();
+    QTest::newRow("a Wayland display") << Unset << plain << compositor << Unset << QString();
+    QTest::newRow("nothing set") << Unset << plain << Unset << Unset << nothingSet;
+    QTest::newRow("nothing set, a bad argument too")
+        << Unset << QStringList{"Tavik", "--bogus"} << Unset << Unset << nothingSet;
+    QTest::newRow("neither display answers")
+        << Unset << plain << noCompositor << noServer
+        << QStringLiteral("cannot open the display :7777 or wayland-nothing") + tail;
+    QTest::newRow("QT_QPA_PLATFORM=xcb without X, Wayland there")
+        << std::optional<QByteArray>("xcb") << plain << compositor << noServer
+        << QStringLiteral("cannot open the display :7777") + tail;
+    QTest::newRow("-platform wayland without Wayland, X there")
+        << Unset << QStringList{"Tavik", "-platform", "wayland"} << noCompositor << testX
+        << QStringLiteral("cannot open the display wayland-nothing") + tail;
+    QTest::newRow("a list of window systems, the last one there")
+        << std::optional<QByteArray>("wayland;xcb:nomitshm") << plain << noCompositor << testX
+        << QString();
+    QTest::newRow("offscreen needs no display")
+        << std::optional<QByteArray>("offscreen") << plain << Unset << Unset << QString();
+    QTest::newRow("-display is left to Qt")
+        << Unset << QStringList{"Tavik", "-display", ":7777"} << Unset << Unset << QString();
+}
+
+void TestPlatformChoice::noDisplay()
+{
+    QFETCH(std::optional<QByteArray>, qpaPlatform);
+    QFETCH(QStringList, arguments);
+    QFETCH(std::optional<QByteArray>, waylandDisplay);
+    QFETCH(std::optional<QByteArray>, display);
+    QFETCH(QString, problem);
+
+    const QByteArray dir = QFile::encodeName(runtime_.path());
+    std::optional<UnixSocket> compositor;
+    if (waylandDisplay == QByteArray("there"))
+        compositor.emplace(dir + "/there");
+    ScopedEnv platformEnv("QT_QPA_PLATFORM", qpaPlatform);
+    ScopedEnv waylandEnv("WAYLAND_DISPLAY", waylandDisplay);
+    ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", dir);
+    ScopedEnv socketEnv("WAYLAND_SOCKET", Unset);
+    ScopedEnv displayEnv("DISPLAY",
+                         display == QByteArray("test") ? std::optional(xDisplay_) : display);
+
+    Arguments args(arguments);
+    QCOMPARE(platform::displayProblem(args.argc, args.argv), problem);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformChoice)

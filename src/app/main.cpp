@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +17,12 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(resources);
     setProgramIdentity();
     CommandLine::answerHelpOrVersion(argc, argv);
+    // Without a display Qt would abort with a message that blames the installation.
+    if (const QString problem = platform::displayProblem(argc, argv); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(problem));
+        return 1;
+    }
     platform::choosePlatform(argc, argv);
     QApplication app(argc, argv);
     CommandLine commandLine;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -90,6 +91,45 @@ bool xDisplayReachable()
 bool windowPositionsKnown()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QString displayProblem(int argc, char** argv)
+{
+    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i < argc; ++i) {
+        if ((std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) &&
+            i + 1 < argc)
+            platforms = argv[i + 1];
+        else if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0)
+            return {};
+    }
+    // Qt tries the names in turn, each perhaps with options after a colon.
+    bool x = platforms.isEmpty();
+    bool wayland = platforms.isEmpty();
+    for (const QByteArray& entry : platforms.split(';')) {
+        const QByteArray name = entry.split(':').front().trimmed();
+        if (name.isEmpty())
+            continue;
+        if (name == "xcb")
+            x = true;
+        else if (name.startsWith("wayland"))
+            wayland = true;
+        else
+            return {};
+    }
+    if ((x && xDisplayReachable()) || (wayland && waylandDisplayReachable()))
+        return {};
+    QStringList names;
+    if (x && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        names << QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    if (wayland && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        names << QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
+    const QString which = names.isEmpty()
+                              ? QStringLiteral("(neither DISPLAY nor WAYLAND_DISPLAY is set)")
+                              : names.join(QStringLiteral(" or "));
+    return QStringLiteral("cannot open the display %1: set DISPLAY or run it from a desktop "
+                          "session")
+        .arg(which);
 }
 
 void choosePlatform(int& argc, char**& argv)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace platform
 {
 
@@ -23,6 +25,13 @@ bool waylandDisplayReachable();
 
 // Whether the X server DISPLAY names accepts a connection.
 bool xDisplayReachable();
+
+// Why no window can be shown, read before QApplication is made (Qt would end the program
+// with an abort): the display names as the user set them, when every window system asked
+// for, or the X and Wayland displays Qt would try itself, cannot be reached. Empty when one
+// can, and when the user names another window system (offscreen, vnc ...) or an X display
+// with -display, which Qt then checks itself.
+QString displayProblem(int argc, char** argv);
 
 // Whether a window learns where it is on the screen. A Wayland compositor places windows
 // itself and never tells a client where they are.
