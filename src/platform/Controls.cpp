@@ -351,13 +351,15 @@ QRect Line::paintArea() const
     // The stroke may take the pixel on either side of the line's path.
     return QRect(QPoint(std::min(x1_, x2_), std::min(y1_, y2_)),
                  QPoint(std::max(x1_, x2_), std::max(y1_, y2_)))
-        .adjusted(-15, -15, 15, 15);
+        .adjusted(-TwipsPerPixel, -TwipsPerPixel, TwipsPerPixel, TwipsPerPixel);
 }
 
 void Line::paint(QPainter& painter) const
 {
     painter.setPen(QPen(toQColor(color_), 1));
-    painter.drawLine(QPointF(x1_ / 15.0, y1_ / 15.0), QPointF(x2_ / 15.0, y2_ / 15.0));
+    constexpr double perPixel = TwipsPerPixel;
+    painter.drawLine(QPointF(x1_ / perPixel, y1_ / perPixel),
+                     QPointF(x2_ / perPixel, y2_ / perPixel));
 }
 
 QString availableFontFamily(const QString& name)

@@ -29,8 +29,7 @@ QRect twipsGeometry(const QWidget* widget)
     const QVariant v = widget->property(TwipsProperty);
     if (v.isValid())
         return v.toRect();
-    const QRect px = widget->geometry();
-    return QRect(px.x() * 15, px.y() * 15, px.width() * 15, px.height() * 15);
+    return pixelRectToTwips(widget->geometry());
 }
 
 } // namespace platform

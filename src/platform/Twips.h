@@ -25,15 +25,22 @@ inline constexpr int ceilDiv(int a, int b)
 
 inline int twipsToPixels(int twips)
 {
-    return static_cast<int>(std::lround(twips / 15.0));
+    return static_cast<int>(std::lround(twips / double(TwipsPerPixel)));
 }
 inline int pixelsToTwips(double pixels)
 {
-    return static_cast<int>(std::lround(pixels * 15.0));
+    return static_cast<int>(std::lround(pixels * TwipsPerPixel));
 }
 inline QRectF twipsToPixelRect(const QRect& twips)
 {
-    return QRectF(twips.x() / 15.0, twips.y() / 15.0, twips.width() / 15.0, twips.height() / 15.0);
+    constexpr double perPixel = TwipsPerPixel;
+    return QRectF(twips.x() / perPixel, twips.y() / perPixel, twips.width() / perPixel,
+                  twips.height() / perPixel);
+}
+inline QRect pixelRectToTwips(const QRect& pixels)
+{
+    return QRect(pixels.x() * TwipsPerPixel, pixels.y() * TwipsPerPixel,
+                 pixels.width() * TwipsPerPixel, pixels.height() * TwipsPerPixel);
 }
 
 // Places a real widget; the twips values are kept on the widget so they read back exactly.
