@@ -64,7 +64,7 @@ void X11KeyMerger::fenceReached()
         return;
     const Waiting w = waiting_.front();
     waiting_.pop_front();
-    if (w.answered || isDown(w.key) || actedOn(w.key, w.time))
+    if (w.answered || isDown(w.key))
         return;
     act(w.key, w.time, w.id, Via::Raw);
     // A press and release that both came before the fence: a whole tap.
