@@ -245,8 +245,9 @@ private:
         return plain.empty() ? shifted : plain;
     }
 
-    // XInput 2.1 at least: before it, the server keeps raw events from every client but the
-    // grabbing one while a device is grabbed. Without it the passive grabs work alone.
+    // XInput 2.1 at least: a client that says 2.0 gets no raw events while another one holds a
+    // grab of the device, which is when they are wanted. Without it the passive grabs work
+    // alone, as they always did.
     void listenToRawKeys()
     {
         const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c_, &xcb_input_id);
