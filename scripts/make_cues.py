@@ -3,8 +3,9 @@
 
 Each cue has its own pitch and shape, so the coach tells them apart without looking (and the
 end-to-end check tells them apart by pitch): a short high blip for a row's last seconds, a
-rising pair for an item that is back, three beeps for the match clock's last minute and a
-falling run for the end of the match. Every note fades in and out over 4 ms, so it starts and
+rising pair for an item that is back, three beeps for the match clock's last minute, a
+falling run for the end of the match, and a low falling "uh-oh" for a row's hotkey pressed while
+the match clock is not running (below every other cue, so it never sounds like a timing cue). Every note fades in and out over 4 ms, so it starts and
 stops without a click, and every cue ends in 300 ms of silence: an audio stream that is closed
 as soon as its data is sent then loses only silence, never the end of the tone.
 
@@ -26,6 +27,9 @@ CUES = {
     "back": [(880, 0.11), (1760, 0.16)],
     "last-minute": [(660, 0.08), (0, 0.06), (660, 0.08), (0, 0.06), (660, 0.08)],
     "match-end": [(990, 0.15), (660, 0.15), (440, 0.3)],
+    # Its first note stays above 333 Hz: the end-to-end check reads the pitch from 30 ms of
+    # zero crossings, one crossing off in that time is 17 Hz, and it allows 5 %.
+    "refused": [(392, 0.08), (0, 0.04), (294, 0.14)],
 }
 
 

@@ -4,11 +4,13 @@
 #include "dialogs/frmOptions.h"
 #include "hotkeys/HotkeySettings.h"
 #include "settings/MainMenu.h"
+#include "sounds/CuePlayer.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace
@@ -46,8 +48,8 @@ QStringList bindingTexts(const HotkeySection& section)
     return texts;
 }
 
-// Everything a click or a key can change, to tell two windows apart.
-QStringList windowState(MainWindowFixture& f)
+// Everything a click or a key can change on the board, to tell two windows apart.
+QStringList boardState(MainWindowFixture& f)
 {
     frmMain& w = f.window();
     QStringList state{w.lblMatchTimer().text(), w.lblMatchStatus().text(), f.vars().MatchState,
@@ -71,10 +73,42 @@ QStringList windowState(MainWindowFixture& f)
                      .arg(r.ClickCount)
                      .arg(r.FlashCount);
     }
+    return state;
+}
+
+// The board and the message boxes asked for so far.
+QStringList windowState(MainWindowFixture& f)
+{
+    QStringList state = boardState(f);
     state << QString::number(f.messageCount());
     if (const auto* m = f.lastMessage())
         state << m->title << m->text;
     return state;
+}
+
+// Counts the cues the window asks its player to play.
+class CountingPlayer : public CuePlayer
+{
+public:
+    explicit CountingPlayer(std::vector<Cue>& plays) : plays_(plays) {}
+    bool hasOutput() override { return true; }
+    void load(Cue, const QString&) override {}
+    void setVolume(double) override {}
+    void play(Cue cue) override { plays_.push_back(cue); }
+
+private:
+    std::vector<Cue>& plays_;
+};
+
+int countOf(const std::vector<Cue>& plays, Cue cue)
+{
+    return int(std::count(plays.begin(), plays.end(), cue));
+}
+
+// The report of the keys that cannot be used waits for the event loop.
+void turnEventLoop()
+{
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -89,6 +123,9 @@ private slots:
     void takenFromSettingsFile();
     void rowKeyActsAsLeftClick_data();
     void rowKeyActsAsLeftClick();
+    void keysWhateverTheMatchAndBoxes_data();
+    void keysWhateverTheMatchAndBoxes();
+    void releaseAfterClockStoppedIsRefused();
     void heldKeyHoldsRow();
     void matchClockKeyStartsAndPauses();
     void keyBeyondMapDoesNothing_data();
@@ -97,8 +134,12 @@ private slots:
     void keysTakenAgainWhenSettingsAreRead();
     void keyDownThroughNewReadingComesUp();
     void unavailablePlatformReportedOnce();
-    void modalWindowHoldsKeysBack();
+    void modalWindowLetsKeysThrough();
+    void reportBoxWaitsForFinishedWindow();
     void keysReleasedWithWindow();
+
+private:
+    void cleanup() { overrideCuePlayer({}); }
 };
 
 void TestHotkeys::parseSection_data()
@@ -203,19 +244,22 @@ void TestHotkeys::takenFromSettingsFile()
 void TestHotkeys::rowKeyActsAsLeftClick_data()
 {
     QTest::addColumn<QString>("before");
-    QTest::newRow("idle row, match going") << "going";
-    QTest::newRow("idle row, match not started: the refusal message") << "not started";
-    QTest::newRow("counting row: a resume changes nothing") << "counting";
-    QTest::newRow("row held by a pause of the match") << "paused";
-    QTest::newRow("flashing row starts afresh") << "flashing";
-    QTest::newRow("match ended: the refusal message") << "ended";
+    QTest::addColumn<bool>("refused"); // the click shows "Cannot time items now !"
+    QTest::newRow("idle row, match going") << "going" << false;
+    QTest::newRow("idle row, match not started: refused") << "not started" << true;
+    QTest::newRow("counting row: a resume changes nothing") << "counting" << false;
+    QTest::newRow("row held by a pause of the match: refused") << "paused" << true;
+    QTest::newRow("flashing row starts afresh") << "flashing" << false;
+    QTest::newRow("match ended: refused") << "ended" << true;
 }
 
 // The same steps on two windows, the last one a left click on row 2 in one and row 2's key
-// in the other: the two must end alike, message boxes included.
+// in the other: the two boards must end alike. Where the click is refused with its box, the
+// key is refused without one.
 void TestHotkeys::rowKeyActsAsLeftClick()
 {
     QFETCH(QString, before);
+    QFETCH(bool, refused);
     MainWindowFixture clicked(withHotkeys(RowAndClockKeys));
     MainWindowFixture keyed(withHotkeys(RowAndClockKeys));
     for (MainWindowFixture* f : {&clicked, &keyed}) {
@@ -233,16 +277,154 @@ void TestHotkeys::rowKeyActsAsLeftClick()
             f->advance(20 * 60 * 1000);
     }
     QCOMPARE(windowState(keyed), windowState(clicked));
+    const int boxes = clicked.messageCount();
 
+    if (refused)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Tavik: hotkeys: Ctrl\\+Alt\\+2 "));
     clicked.click(*clicked.row(2).lblItem);
     QVERIFY(keyed.keyboard->type(QStringLiteral("Ctrl+Alt+2")));
-    QCOMPARE(windowState(keyed), windowState(clicked));
+    QCOMPARE(boardState(keyed), boardState(clicked));
+    QCOMPARE(clicked.messageCount(), boxes + (refused ? 1 : 0));
+    if (refused)
+        QCOMPARE(clicked.lastMessage()->title, QStringLiteral("Cannot time items now !"));
+    QCOMPARE(keyed.messageCount(), boxes);
     // Through the blink and a few ticks of countdown and flash.
     for (int step = 0; step < 5; ++step) {
         clicked.advance(350);
         keyed.advance(350);
-        QCOMPARE(windowState(keyed), windowState(clicked));
+        QCOMPARE(boardState(keyed), boardState(clicked));
     }
+}
+
+void TestHotkeys::keysWhateverTheMatchAndBoxes_data()
+{
+    QTest::addColumn<QString>("match"); // as the clock shows it before the key
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("box"); // open while the keys are pressed
+    QTest::addColumn<bool>("sounds");
+    QTest::addColumn<QString>("matchAfter");
+    QTest::addColumn<QString>("rowAfter"); // row 1's countdown
+    QTest::addColumn<bool>("refused");
+
+    const QString notStarted = QStringLiteral("not started");
+    const QString paused = QStringLiteral("paused");
+    const QString going = QStringLiteral("going");
+    for (const char* box : {"no box", "a modal dialog", "the options dialog"}) {
+        auto row = [box](const QString& match, const char* key) -> QTestData& {
+            return QTest::addRow("%s, %s, %s", qPrintable(match), key, box)
+                   << match << QString::fromLatin1(key) << QString::fromLatin1(box) << true;
+        };
+        row(notStarted, "Ctrl+Alt+1") << notStarted << "00:00" << true;
+        row(paused, "Ctrl+Alt+1") << paused << "00:00" << true;
+        row(going, "Ctrl+Alt+1") << going << "00:30" << false;
+        row(notStarted, "F9") << going << "00:00" << false;
+        row(paused, "F9") << going << "00:00" << false;
+        row(going, "F9") << paused << "00:00" << false;
+    }
+    QTest::newRow("not started, row key, sounds off: refused in silence")
+        << notStarted << "Ctrl+Alt+1"
+        << "no box" << false << notStarted << "00:00" << true;
+    QTest::newRow("paused, row key, a modal dialog, sounds off: refused in silence")
+        << paused << "Ctrl+Alt+1"
+        << "a modal dialog" << false << paused << "00:00" << true;
+}
+
+// A key acts whatever box of the program is open, and never asks for one: a row's key while
+// the match clock is stopped leaves the board alone, plays the refusal cue each time (with the
+// sounds on) and says so once on standard error; the clock's key starts, pauses and resumes.
+void TestHotkeys::keysWhateverTheMatchAndBoxes()
+{
+    QFETCH(QString, match);
+    QFETCH(QString, key);
+    QFETCH(QString, box);
+    QFETCH(bool, sounds);
+    QFETCH(QString, matchAfter);
+    QFETCH(QString, rowAfter);
+    QFETCH(bool, refused);
+    std::vector<Cue> plays;
+    overrideCuePlayer([&plays] { return std::make_unique<CountingPlayer>(plays); });
+    MainWindowFixture f(withHotkeys(RowAndClockKeys) +
+                        (sounds ? "[Sounds]\r\nEnabled=True\r\n" : ""));
+    f.loadMap(ThreeRows);
+    if (match != QStringLiteral("not started"))
+        f.startMatch();
+    if (match == QStringLiteral("paused"))
+        f.startMatch();
+    QCOMPARE(f.vars().MatchState, match);
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("timed nothing")));
+    if (refused)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("Tavik: hotkeys: Ctrl+Alt+1 (Row1) timed nothing: the "
+                                      "match is %1. A row's hotkey times its item only while "
+                                      "the match clock runs (said once in a run).")
+                           .arg(match)));
+    QStringList after;
+    auto pressKeys = [&] {
+        QVERIFY(f.keyboard->type(key));
+        // A second refused press is heard again but not told again.
+        if (refused) {
+            f.advance(1000);
+            QVERIFY(f.keyboard->type(key));
+        }
+        after = boardState(f);
+    };
+    if (box == QStringLiteral("no box")) {
+        pressKeys();
+    } else if (box == QStringLiteral("a modal dialog")) {
+        QDialog modal(&f.window());
+        modal.setModal(true);
+        modal.show();
+        QCOMPARE(QApplication::activeModalWidget(), &modal);
+        pressKeys();
+    } else {
+        int opened = 0;
+        f.dialogs.modalScript = [&](QDialog& dialog) {
+            ++opened;
+            QVERIFY(qobject_cast<frmOptions*>(&dialog));
+            pressKeys();
+        };
+        f.window().menu().mnuOptions_Click();
+        QCOMPARE(opened, 1);
+    }
+    turnEventLoop();
+    QVERIFY(!after.isEmpty());
+    QCOMPARE(after, boardState(f));
+    QCOMPARE(f.vars().MatchState, matchAfter);
+    QCOMPARE(f.window().timerMatch().isRunning(), matchAfter == QStringLiteral("going"));
+    QCOMPARE(f.row(1).lblTimer->text(), rowAfter);
+    QCOMPARE(f.vars().TimedItemCount, rowAfter == QStringLiteral("00:00") ? 0 : 1);
+    QCOMPARE(f.messageCount(), 0);
+    QCOMPARE(countOf(plays, Cue::HotkeyRefused), refused && sounds ? 2 : 0);
+}
+
+void TestHotkeys::releaseAfterClockStoppedIsRefused()
+{
+    std::vector<Cue> plays;
+    overrideCuePlayer([&plays] { return std::make_unique<CountingPlayer>(plays); });
+    MainWindowFixture f(withHotkeys(RowAndClockKeys) + "[Sounds]\r\nEnabled=True\r\n");
+    f.loadMap(ThreeRows);
+    f.startMatch();
+    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+1")));
+    f.advance(2000);
+    // Down while the match goes holds the row; the clock is paused before the key comes up,
+    // and the release that would resume the row is refused as a click's would be, without
+    // the box: the row stays held with the rest of the board, and resumes with the clock.
+    QVERIFY(f.keyboard->press(QStringLiteral("Ctrl+Alt+1")));
+    QVERIFY(f.keyboard->type(QStringLiteral("F9")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Tavik: hotkeys: Ctrl\\+Alt\\+1 \\(Row1\\) timed "
+                                            "nothing: the match is paused\\."));
+    QVERIFY(f.keyboard->release(QStringLiteral("Ctrl+Alt+1")));
+    QCOMPARE(countOf(plays, Cue::HotkeyRefused), 1);
+    f.advance(3000);
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:28"));
+    QVERIFY(f.keyboard->type(QStringLiteral("F9")));
+    f.advance(1000);
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:27"));
+    turnEventLoop();
+    QCOMPARE(f.messageCount(), 0);
 }
 
 void TestHotkeys::heldKeyHoldsRow()
@@ -349,6 +531,7 @@ void TestHotkeys::unusableKeysReportedOnceOthersWork()
     MainWindowFixture f(withHotkeys(keys), keyboard);
 
     // One message at start-up names every entry that is not in use, and why.
+    turnEventLoop();
     QCOMPARE(f.messageCount(), 1);
     const auto* m = f.lastMessage();
     QCOMPARE(m->title, QStringLiteral("Hotkeys"));
@@ -372,9 +555,11 @@ void TestHotkeys::unusableKeysReportedOnceOthersWork()
 
     // Reading the same settings again reports nothing new; a new fault is reported alone.
     f.window().ReadIniFile();
+    turnEventLoop();
     QCOMPARE(f.messageCount(), 1);
     QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys(keys + "Row5=Ctrl+Alt+Bar\r\n")));
     f.window().ReadIniFile();
+    turnEventLoop();
     QCOMPARE(f.messageCount(), 2);
     QCOMPARE(f.lastMessage()->text,
              QStringLiteral("Some hotkeys of Tavik.ini are not in use:\n\n"
@@ -442,6 +627,7 @@ void TestHotkeys::unavailablePlatformReportedOnce()
     auto keyboard = std::make_shared<FakeKeyboard>();
     keyboard->available = false;
     MainWindowFixture f(withHotkeys(RowAndClockKeys), keyboard);
+    turnEventLoop();
     QCOMPARE(f.messageCount(), 1);
     QCOMPARE(f.lastMessage()->text,
              QStringLiteral("Some hotkeys of Tavik.ini are not in use:\n\n"
@@ -449,6 +635,7 @@ void TestHotkeys::unavailablePlatformReportedOnce()
                             "Windows, and a Wayland display alone has none for other programs "
                             "to use."));
     f.window().ReadIniFile();
+    turnEventLoop();
     QCOMPARE(f.messageCount(), 1);
     QCOMPARE(keyboard->taken(), QList<QKeyCombination>{});
     // The window goes on as without hotkeys.
@@ -458,7 +645,7 @@ void TestHotkeys::unavailablePlatformReportedOnce()
     QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:30"));
 }
 
-void TestHotkeys::modalWindowHoldsKeysBack()
+void TestHotkeys::modalWindowLetsKeysThrough()
 {
     MainWindowFixture f(withHotkeys(RowAndClockKeys));
     f.loadMap(ThreeRows);
@@ -467,22 +654,57 @@ void TestHotkeys::modalWindowHoldsKeysBack()
     f.advance(1000);
     QVERIFY(f.keyboard->press(QStringLiteral("Ctrl+Alt+1")));
 
-    // While a modal window is open the mouse cannot reach the rows or the clock, nor can a key;
-    // the key that was down before still comes up, so its row goes on.
+    // A modal window keeps the mouse from the rows and the clock, not the keys: the key that
+    // was down before comes up and its row goes on, the others start a row and pause the
+    // match. The coach may have left a box open behind the game.
     QDialog modal(&f.window());
     modal.setModal(true);
     modal.show();
-    QVERIFY(QApplication::activeModalWidget() == &modal);
+    QCOMPARE(QApplication::activeModalWidget(), &modal);
     QVERIFY(f.keyboard->release(QStringLiteral("Ctrl+Alt+1")));
     QVERIFY(f.row(1).timerItem->isRunning());
     QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+2")));
-    QVERIFY(f.keyboard->type(QStringLiteral("F9")));
-    QCOMPARE(f.row(2).lblTimer->text(), QStringLiteral("00:00"));
-    QCOMPARE(f.vars().MatchState, QStringLiteral("going"));
-
-    modal.close();
-    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+2")));
     QCOMPARE(f.row(2).lblTimer->text(), QStringLiteral("00:03"));
+    QVERIFY(f.keyboard->type(QStringLiteral("F9")));
+    QCOMPARE(f.vars().MatchState, QStringLiteral("paused"));
+    QVERIFY(modal.isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), &modal);
+
+    QVERIFY(f.keyboard->type(QStringLiteral("F9")));
+    modal.close();
+    f.advance(1000);
+    QCOMPARE(f.row(2).lblTimer->text(), QStringLiteral("00:02"));
+    turnEventLoop();
+    QCOMPARE(f.messageCount(), 0);
+}
+
+void TestHotkeys::reportBoxWaitsForFinishedWindow()
+{
+    auto keyboard = std::make_shared<FakeKeyboard>();
+    keyboard->heldElsewhere = {key("Ctrl+Alt+2")};
+    MainWindowFixture f(withHotkeys(RowAndClockKeys), keyboard);
+    // The keys are taken at once; their report opens from the event loop, once start-up has
+    // laid out the board and set the clock, so a key pressed while it is open is not undone.
+    QCOMPARE(keyTexts(keyboard->taken()),
+             (QStringList{"Ctrl+Alt+1", "Ctrl+Alt+3", "Ctrl+Alt+0", "F9"}));
+    QCOMPARE(f.messageCount(), 0);
+    QVERIFY(keyboard->type(QStringLiteral("F9")));
+    turnEventLoop();
+    QCOMPARE(f.messageCount(), 1);
+    QCOMPARE(f.lastMessage()->title, QStringLiteral("Hotkeys"));
+    QCOMPARE(f.vars().MatchState, QStringLiteral("going"));
+    QVERIFY(f.window().timerMatch().isRunning());
+
+    // Readings close together show what they found in one box.
+    QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys("Row1=Foo\r\n")));
+    f.window().ReadIniFile();
+    QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys("Row2=Bar\r\n")));
+    f.window().ReadIniFile();
+    QCOMPARE(f.messageCount(), 1);
+    turnEventLoop();
+    QCOMPARE(f.messageCount(), 2);
+    QVERIFY(f.lastMessage()->text.contains(QStringLiteral("\"Row1=Foo\"")));
+    QVERIFY(f.lastMessage()->text.contains(QStringLiteral("\"Row2=Bar\"")));
 }
 
 void TestHotkeys::keysReleasedWithWindow()

@@ -418,7 +418,8 @@ void TestSoundCues::coachFiles()
     const QString absolute = elsewhere.filePath(QStringLiteral("Jos\u00e9/back.wav"));
     QVERIFY(writeFileBytes(absolute, silentWav()));
     const QByteArray sounds =
-        "Enabled=True\r\nLastSecondsWav=cues/tick.wav\r\nBackWav=" + absolute.toUtf8() + "\r\n";
+        "Enabled=True\r\nLastSecondsWav=cues/tick.wav\r\nBackWav=" + absolute.toUtf8() +
+        "\r\nRefusedWav=" + absolute.toUtf8() + "\r\n";
     MainWindowFixture f(withSounds(sounds));
     // The relative name is taken from the settings folder; the file is not there yet.
     QCOMPARE(f.messageCount(), 1);
@@ -432,6 +433,7 @@ void TestSoundCues::coachFiles()
     QCOMPARE(loaded[Cue::RowBack], QDir::cleanPath(absolute));
     QCOMPARE(loaded[Cue::MatchLastMinute], builtInCue(Cue::MatchLastMinute));
     QCOMPARE(loaded[Cue::MatchEnd], builtInCue(Cue::MatchEnd));
+    QCOMPARE(loaded[Cue::HotkeyRefused], QDir::cleanPath(absolute));
     QCOMPARE(f.messageCount(), 1);
 }
 

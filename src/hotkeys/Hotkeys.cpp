@@ -4,8 +4,10 @@
 #include "platform/ControlSurface.h"
 #include "platform/Dialogs.h"
 #include "platform/GlobalHotkeys.h"
+#include "timing/ItemCountdown.h"
 
-#include <QApplication>
+#include <QTimer>
+#include <utility>
 
 using platform::GlobalHotkeys;
 
@@ -34,7 +36,10 @@ QString grabProblem(GlobalHotkeys::Grab grab, const HotkeyBinding& binding)
 
 } // namespace
 
-Hotkeys::Hotkeys(MainParts& parts) : p_(parts) {}
+Hotkeys::Hotkeys(MainParts& parts, std::function<void()> refusalCue)
+    : p_(parts), refusalCue_(std::move(refusalCue))
+{
+}
 
 Hotkeys::~Hotkeys() = default;
 
@@ -69,7 +74,25 @@ void Hotkeys::readSettings(const platform::ProfileFile& settings)
             keys_.reset();
     }
     down_.assign(bindings_.size(), false);
-    problems_.report(p_.dialogs, &p_.form, problems);
+    reportLater(problems);
+}
+
+// At start-up the settings are read before the board is laid out and the match clock set: a
+// box opened from inside the reading would let a key start a match that the start-up then
+// resets. From the event loop the box opens over the finished window, and the keys pressed
+// while it is open act on the board the coach sees.
+void Hotkeys::reportLater(const QStringList& problems)
+{
+    if (problems.isEmpty())
+        return;
+    unreported_ << problems;
+    if (reportDue_)
+        return;
+    reportDue_ = true;
+    QTimer::singleShot(0, &reportContext_, [this] {
+        reportDue_ = false;
+        problems_.report(p_.dialogs, &p_.form, std::exchange(unreported_, {}));
+    });
 }
 
 platform::Control* Hotkeys::target(const HotkeyBinding& binding) const
@@ -81,15 +104,30 @@ platform::Control* Hotkeys::target(const HotkeyBinding& binding) const
     return p_.board.row(binding.row).lblItem.get();
 }
 
+bool Hotkeys::mayAct(const HotkeyBinding& binding, bool tell)
+{
+    if (binding.row == 0 || canTimeItems(p_))
+        return true;
+    if (!tell)
+        return false;
+    if (!refusalTold_)
+        qWarning("Tavik: hotkeys: %s (%s) timed nothing: the match is %s. A row's hotkey times "
+                 "its item only while the match clock runs (said once in a run).",
+                 qPrintable(hotkeyText(binding.key)), qPrintable(binding.name),
+                 qPrintable(p_.vars.MatchState));
+    refusalTold_ = true;
+    if (refusalCue_)
+        refusalCue_();
+    return false;
+}
+
 void Hotkeys::pressed(int id)
 {
     if (id < 0 || std::size_t(id) >= bindings_.size())
         return;
-    // While a modal window is open the mouse cannot reach the main window; nor can a key.
-    if (QApplication::activeModalWidget())
-        return;
-    platform::Control* control = target(bindings_[std::size_t(id)]);
-    if (!control)
+    const HotkeyBinding& binding = bindings_[std::size_t(id)];
+    platform::Control* control = target(binding);
+    if (!control || !mayAct(binding, true))
         return;
     down_[std::size_t(id)] = true;
     control->sendMouse(platform::MouseAction::Press, Qt::LeftButton);
@@ -97,17 +135,26 @@ void Hotkeys::pressed(int id)
 
 void Hotkeys::released(int id)
 {
-    // Every press that reached the window gets its release, so a row is never left held.
-    if (id < 0 || std::size_t(id) >= bindings_.size() || !down_[std::size_t(id)])
+    if (id >= 0 && std::size_t(id) < bindings_.size())
+        letGo(std::size_t(id), true);
+}
+
+void Hotkeys::letGo(std::size_t id, bool tell)
+{
+    // Every press that reached the window gets its release, so a row is never left held; one
+    // whose match clock stopped in the meantime is refused as a click's release would be,
+    // without the box: the row stays held, as the stopped clock holds every row.
+    if (!down_[id])
         return;
-    down_[std::size_t(id)] = false;
-    if (platform::Control* control = target(bindings_[std::size_t(id)]))
+    down_[id] = false;
+    const HotkeyBinding& binding = bindings_[id];
+    platform::Control* control = target(binding);
+    if (control && mayAct(binding, tell))
         control->sendMouse(platform::MouseAction::Release, Qt::LeftButton);
 }
 
 void Hotkeys::releaseKeysDown()
 {
     for (std::size_t id = 0; id < down_.size(); ++id)
-        if (down_[id])
-            released(int(id));
+        letGo(id, false);
 }

@@ -3,7 +3,10 @@
 #include "hotkeys/HotkeySettings.h"
 #include "settings/SectionProblems.h"
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,28 +22,47 @@ class ProfileFile;
 // the key is down: its press holds the row and its release starts or resumes it, through the
 // row's own mouse handler. The match clock's key is a left press on the clock. Keys come from
 // the settings file's "Hotkeys"; without that section no key is taken.
+//
+// A key never opens a box and is never held back by one: the coach's eyes are on the game,
+// where a box would take the focus or hide behind it. So a row's key while the match clock is
+// not running does nothing on the board, where a click would show "Cannot time items now !";
+// it plays the refusal cue instead, and says why on standard error once in a run. Keys act
+// while any window of the program is open, as they do while any other program has the focus.
 class Hotkeys
 {
 public:
-    explicit Hotkeys(MainParts& parts);
+    // refusalCue plays the cue of a refused row key (it plays nothing while the sounds are off).
+    Hotkeys(MainParts& parts, std::function<void()> refusalCue);
     ~Hotkeys();
 
     // Takes the keys of the settings file, in place of those taken before, and reports the
-    // entries that cannot be used; an entry is reported once in a run.
+    // entries that cannot be used; an entry is reported once in a run. The report's box opens
+    // once the reading of the settings is over, from the event loop (see reportLater).
     void readSettings(const platform::ProfileFile& settings);
 
 private:
     void pressed(int id);
     void released(int id);
+    // Lets a key that is down come up; tell: whether a refused release is told as one.
+    void letGo(std::size_t id, bool tell);
     // The control whose mouse handler a binding's key goes to; nullptr for a row beyond the
     // loaded map.
     platform::Control* target(const HotkeyBinding& binding) const;
+    // Whether the binding's key may act now; a row's key is refused while items cannot be
+    // timed, and the refusal is told when tell is true.
+    bool mayAct(const HotkeyBinding& binding, bool tell);
     void releaseKeysDown();
+    void reportLater(const QStringList& problems);
 
     MainParts& p_;
+    std::function<void()> refusalCue_;
     std::unique_ptr<platform::GlobalHotkeys> keys_;
     std::vector<HotkeyBinding> bindings_; // the keys taken, by the id given to them
     std::vector<bool> down_;              // keys whose press reached the window
+    bool refusalTold_ = false;
     SectionProblems problems_{QStringLiteral("Hotkeys"), QStringLiteral("hotkeys"),
                               QStringLiteral("Some hotkeys of %1 are not in use")};
+    QStringList unreported_;
+    bool reportDue_ = false;
+    QObject reportContext_; // the report waiting for the event loop goes with this object
 };

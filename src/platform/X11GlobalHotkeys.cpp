@@ -3,20 +3,31 @@
 // connection of Qt's window system plugin: Qt never sees key events for a window that is not
 // one of its own, the grab errors are read here rather than logged by Qt, and the keys work
 // whichever Qt platform plugin draws the window.
+//
+// A program that grabs the whole keyboard (a full-screen game does) gets every key, the taken
+// ones too, and the passive grabs never fire. Where the server offers XInput 2.1 or later, the
+// connection also listens to the raw key events of the root window, which come whatever grab
+// is active; X11KeyMerger makes one press of the two reports.
 #ifdef TAVIK_HAVE_XCB
 
 #include "platform/PlatformHotkeys.h"
+#include "platform/X11KeyMerger.h"
 #include "platform/X11KeySymbols.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <array>
+#include <bitset>
 #include <cstdlib>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <poll.h>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h> // xcb_poll_for_reply
+#include <xcb/xinput.h>
 
 namespace platform
 {
@@ -46,9 +57,14 @@ class X11GlobalHotkeys final : public GlobalHotkeys
 public:
     X11GlobalHotkeys(xcb_connection_t* connection, xcb_window_t root)
         : c_(connection), root_(root),
-          notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read)
+          notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read),
+          merger_(
+              {[this](xcb_keycode_t keycode, std::uint16_t state) { return idOf(keycode, state); },
+               [this] { return sendFence(); }, [this](int id) { notifyPressed(id); },
+               [this](int id) { notifyReleased(id); }})
     {
         readKeyboardMap();
+        listenToRawKeys();
         QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_,
                          [this] { readEvents(); });
     }
@@ -122,7 +138,10 @@ public:
         for (const Taken& t : taken_)
             ungrab(t);
         taken_.clear();
-        down_.clear();
+        for (const std::uint32_t fence : merger_.forgetPresses())
+            if (!(fenceReplyIn_ && fence == fenceReplyFor_))
+                xcb_discard_reply(c_, fence);
+        fenceReplyIn_ = false;
         xcb_flush(c_);
     }
 
@@ -174,6 +193,12 @@ private:
             return;
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods.get());
         const int perModifier = mods->keycodes_per_modifier;
+        std::array<std::uint16_t, 256> bits{};
+        for (int modifier = 0; modifier < 8; ++modifier)
+            for (int k = 0; k < perModifier; ++k)
+                if (const xcb_keycode_t code = codes[modifier * perModifier + k])
+                    bits[code] |= std::uint16_t(1u << modifier);
+        merger_.setModifierMap(bits);
         auto modifierOf = [&](std::initializer_list<std::uint32_t> syms, std::uint16_t& mask) {
             for (int modifier = 0; modifier < 8; ++modifier)
                 for (int k = 0; k < perModifier; ++k)
@@ -220,19 +245,116 @@ private:
         return plain.empty() ? shifted : plain;
     }
 
+    // XInput 2.1 at least: a client that says 2.0 gets no raw events while another one holds a
+    // grab of the device, which is when they are wanted. Without it the passive grabs work
+    // alone, as they always did.
+    void listenToRawKeys()
+    {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c_, &xcb_input_id);
+        if (!extension || !extension->present)
+            return;
+        XcbPtr<xcb_input_xi_query_version_reply_t> version{
+            xcb_input_xi_query_version_reply(c_, xcb_input_xi_query_version(c_, 2, 2), nullptr)};
+        if (!version || version->major_version < 2 ||
+            (version->major_version == 2 && version->minor_version < 1))
+            return;
+        // The master keyboard's events alone: each slave's would report every press twice.
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+               XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+        if (XcbPtr<xcb_generic_error_t> error{xcb_request_check(
+                c_, xcb_input_xi_select_events_checked(c_, root_, 1, &mask.head))})
+            return;
+        xinput_ = extension->major_opcode;
+        // Modifier keys held down already when the program starts count from the start.
+        XcbPtr<xcb_query_keymap_reply_t> keymap{
+            xcb_query_keymap_reply(c_, xcb_query_keymap(c_), nullptr)};
+        if (keymap) {
+            std::bitset<256> keys;
+            for (std::size_t key = 0; key < keys.size(); ++key)
+                keys[key] = (keymap->keys[key / 8] >> (key % 8)) & 1;
+            merger_.setKeysDown(keys);
+        }
+    }
+
+    int idOf(xcb_keycode_t keycode, std::uint16_t state) const
+    {
+        const auto modifiers =
+            std::uint16_t(state & ModifierBits & ~(XCB_MOD_MASK_LOCK | numLock_));
+        for (const Taken& t : taken_)
+            if (t.keycode == keycode && t.modifiers == modifiers)
+                return t.id;
+        return -1;
+    }
+
+    // Any request with a reply will do; this one changes nothing.
+    std::uint32_t sendFence()
+    {
+        const std::uint32_t fence = xcb_get_input_focus(c_).sequence;
+        xcb_flush(c_);
+        return fence;
+    }
+
+    // Whether the reply of the earliest fence has come in (it is taken off the connection).
+    bool fenceReplyIn(std::uint32_t fence)
+    {
+        if (fenceReplyIn_ && fenceReplyFor_ == fence)
+            return true;
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(c_, fence, &reply, &error))
+            return false;
+        std::free(reply);
+        std::free(error);
+        fenceReplyIn_ = true;
+        fenceReplyFor_ = fence;
+        return true;
+    }
+
+    void reachFence()
+    {
+        const std::uint32_t fence = *merger_.nextFence();
+        if (!fenceReplyIn(fence))
+            xcb_discard_reply(c_, fence);
+        fenceReplyIn_ = false;
+        merger_.fenceReached();
+    }
+
+    // Events are handled in the order the server wrote them, and a raw press waiting for its
+    // fence is decided at the fence's place in that order: before the first event written
+    // after the fence's reply (an event carries the number of the last request the server had
+    // read when it was written), or once the reply is in and every event before it handled.
     void readEvents()
     {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
-            queue_.emplace_back(event);
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
+                queue_.emplace_back(event);
+            const std::optional<std::uint32_t> fence = merger_.nextFence();
+            if (!queue_.empty()) {
+                if (fence && std::int32_t(queue_.front()->full_sequence - *fence) >= 0) {
+                    reachFence();
+                    continue;
+                }
+                // A handler may run a nested event loop that comes back here, so each event
+                // leaves the queue before it is handled.
+                XcbPtr<xcb_generic_event_t> event = std::move(queue_.front());
+                queue_.pop_front();
+                handle(*event);
+                continue;
+            }
+            if (!fence || !fenceReplyIn(*fence))
+                break;
+            // Events read from the socket together with the reply are handled first.
+            if (xcb_generic_event_t* event = xcb_poll_for_queued_event(c_)) {
+                queue_.emplace_back(event);
+                continue;
+            }
+            reachFence();
+        }
         if (xcb_connection_has_error(c_))
             notifier_.setEnabled(false);
-        // A handler may run a nested event loop (a message box) that comes back here, so each
-        // event leaves the queue before it is handled and the order is kept.
-        while (!queue_.empty()) {
-            XcbPtr<xcb_generic_event_t> event = std::move(queue_.front());
-            queue_.pop_front();
-            handle(*event);
-        }
     }
 
     void handle(const xcb_generic_event_t& event)
@@ -240,31 +362,23 @@ private:
         const std::uint8_t type = event.response_type & 0x7f;
         if (type == XCB_KEY_PRESS) {
             const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
-            const auto state =
-                std::uint16_t(key.state & ModifierBits & ~(XCB_MOD_MASK_LOCK | numLock_));
-            for (const auto& [keycode, id] : down_)
-                if (keycode == key.detail)
-                    return;
-            for (const Taken& t : taken_) {
-                if (t.keycode == key.detail && t.modifiers == state) {
-                    down_.emplace_back(key.detail, t.id);
-                    notifyPressed(t.id);
-                    return;
-                }
-            }
+            merger_.corePress(key.detail, key.time, key.state);
         } else if (type == XCB_KEY_RELEASE) {
             const auto& key = reinterpret_cast<const xcb_key_release_event_t&>(event);
-            if (isRepeat(key))
+            if (!isRepeat(key))
+                merger_.coreRelease(key.detail);
+        } else if (type == XCB_GE_GENERIC && xinput_ != 0) {
+            const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+            if (generic.extension != xinput_)
                 return;
-            // Matched by the key alone: its modifiers may have come up before it.
-            for (auto it = down_.begin(); it != down_.end(); ++it) {
-                if (it->first == key.detail) {
-                    const int id = it->second;
-                    down_.erase(it);
-                    notifyReleased(id);
-                    return;
-                }
-            }
+            // A raw key release has the same layout as a raw key press.
+            const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+            const auto keycode = xcb_keycode_t(raw.detail);
+            if (generic.event_type == XCB_INPUT_RAW_KEY_PRESS)
+                merger_.rawPress(keycode, raw.time,
+                                 (raw.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) != 0);
+            else if (generic.event_type == XCB_INPUT_RAW_KEY_RELEASE)
+                merger_.rawRelease(keycode);
         }
     }
 
@@ -302,8 +416,11 @@ private:
     xcb_window_t root_;
     QSocketNotifier notifier_;
     std::vector<Taken> taken_;
-    std::vector<std::pair<xcb_keycode_t, int>> down_; // keys down now, with their ids
     std::deque<XcbPtr<xcb_generic_event_t>> queue_;
+    X11KeyMerger merger_;
+    std::uint8_t xinput_ = 0; // the XInput extension's major opcode; 0 without raw events
+    bool fenceReplyIn_ = false;
+    std::uint32_t fenceReplyFor_ = 0;
     xcb_keycode_t minKeycode_ = 0;
     std::size_t perKeycode_ = 0;
     std::vector<xcb_keysym_t> keysyms_;

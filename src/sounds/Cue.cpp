@@ -11,6 +11,8 @@ QString cueKey(Cue cue)
         return QStringLiteral("LastMinuteWav");
     case Cue::MatchEnd:
         return QStringLiteral("MatchEndWav");
+    case Cue::HotkeyRefused:
+        return QStringLiteral("RefusedWav");
     }
     return {};
 }
@@ -26,6 +28,8 @@ QString cueName(Cue cue)
         return QStringLiteral("last-minute");
     case Cue::MatchEnd:
         return QStringLiteral("match-end");
+    case Cue::HotkeyRefused:
+        return QStringLiteral("refused");
     }
     return {};
 }

@@ -3,16 +3,17 @@
 #include <QString>
 #include <array>
 
-// The four moments a coach can hear.
+// The moments a coach can hear.
 enum class Cue {
     RowLastSeconds, // a row's countdown enters its last seconds
     RowBack,        // a row's countdown reaches zero: the item is back
     MatchLastMinute,
     MatchEnd,
+    HotkeyRefused, // a row's hotkey while the match clock is not running: nothing was timed
 };
 
-constexpr std::array<Cue, 4> AllCues = {Cue::RowLastSeconds, Cue::RowBack, Cue::MatchLastMinute,
-                                        Cue::MatchEnd};
+constexpr std::array<Cue, 5> AllCues = {Cue::RowLastSeconds, Cue::RowBack, Cue::MatchLastMinute,
+                                        Cue::MatchEnd, Cue::HotkeyRefused};
 
 constexpr std::size_t cueIndex(Cue cue)
 {
@@ -23,5 +24,5 @@ constexpr std::size_t cueIndex(Cue cue)
 QString cueKey(Cue cue);
 // The built-in sound of the cue, a resource path.
 QString builtInCue(Cue cue);
-// A short name for traces: "last-seconds", "back", "last-minute", "match-end".
+// A short name for traces: "last-seconds", "back", "last-minute", "match-end", "refused".
 QString cueName(Cue cue);

@@ -20,7 +20,8 @@ class Scheduler;
 
 // The sound cues of section "Sounds": off until the coach turns them on. A row entering its
 // last seconds, a row whose item is back, the match clock's last minute and its end each play
-// their cue, the built-in one or the coach's WAV file.
+// their cue, the built-in one or the coach's WAV file; so does a row's hotkey that could not
+// time its item.
 class SoundCues : public TimingObserver
 {
 public:
@@ -39,6 +40,9 @@ public:
     void rowBack(int) override { play(Cue::RowBack); }
     void matchLastMinute() override { play(Cue::MatchLastMinute); }
     void matchEnded() override { play(Cue::MatchEnd); }
+    // A row's hotkey was pressed while the match clock is not running: the coach, eyes on the
+    // game, hears that nothing was timed.
+    void hotkeyRefused() { play(Cue::HotkeyRefused); }
 
 private:
     void play(Cue cue);

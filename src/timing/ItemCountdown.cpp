@@ -17,6 +17,11 @@ void showBlinkedMembers(ItemRow& row)
         row.lblTimer->setVisible(true);
 }
 
+bool canTimeItems(const MainParts& parts)
+{
+    return parts.timerMatch.isRunning();
+}
+
 void ItemCountdown::TimerInit(int item)
 {
     const Vars& v = p_.vars;
@@ -47,7 +52,7 @@ void ItemCountdown::TimerInit(int item)
 void ItemCountdown::DeclencheTimer(int item)
 {
     Vars& v = p_.vars;
-    if (!p_.timerMatch.isRunning()) {
+    if (!canTimeItems(p_)) {
         p_.dialogs.messageBox(&p_.form, QStringLiteral("Cannot time items now !"),
                               QStringLiteral("Match ") + v.MatchState +
                                   QStringLiteral("\r\nStart/unpause the Match Timer first !"),

@@ -38,7 +38,7 @@ printf '%s\r\n' '[Hotkeys]' 'Row1=Ctrl+Alt+1' 'Row2=Ctrl+Alt+2' 'Row3=Ctrl+Alt+3
 printf '%s\r\n' '#Four items for the hotkeys check' ':Items' 'ICO_RA Red : 45' 'ICO_MH Mega : 40' \
     'ICO_RL Rocket : 30' 'ICO_QUAD Quad : 50' >"$E2E_PROGRAM/e2e-hotkeys.txt"
 
-# --- Start-up: the held key is reported once, before the window shows, and the rest is taken.
+# --- Start-up: the rest is taken, and the held key is reported once, over the window.
 (cd "$E2E_PROGRAM" && exec ./Tavik) >"$E2E_LOG" 2>&1 &
 tavik_pid=$!
 box_up() {
