@@ -31,6 +31,6 @@ int main(int argc, char* argv[])
                      &frmMain::closeFromOutside);
     window.show();
     if (!commandLine.mapFile().isEmpty())
-        loadMapArgument(window.loader(), commandLine.mapFile());
+        loadMapArgument(window.loader(), commandLine);
     return app.exec();
 }

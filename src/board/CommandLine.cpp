@@ -2,8 +2,11 @@
 
 #include "board/MapLoader.h"
 #include "platform/ProgramInfo.h"
+#include "platform/SettingsLocation.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
@@ -14,16 +17,19 @@ CommandLine::CommandLine()
         QStringLiteral("Respawn timers for the items of a Quake III map, for a team's coach."));
     parser_.addHelpOption();
     parser_.addVersionOption();
-    parser_.addPositionalArgument(QStringLiteral("map"),
-                                  QStringLiteral("A map file to load at start, as \"Load Map\" "
-                                                 "would."),
-                                  QStringLiteral("[map]"));
+    parser_.addPositionalArgument(
+        QStringLiteral("map"),
+        QStringLiteral("A map file to load at start, as \"Load Map\" would. A name that is not "
+                       "in the current folder is looked for in the maps folder that \"Load "
+                       "Map\" opens. A name that starts with \"-\" follows \"--\": "
+                       "tavik -- -rf.txt"),
+        QStringLiteral("[[--] map]"));
 }
 
 bool CommandLine::parse(const QStringList& arguments)
 {
     error_.clear();
-    mapFile_.clear();
+    mapArgument_.clear();
     if (!parser_.parse(arguments)) {
         error_ = parser_.errorText();
         return false;
@@ -34,8 +40,19 @@ bool CommandLine::parse(const QStringList& arguments)
         return false;
     }
     if (!maps.isEmpty())
-        mapFile_ = QFileInfo(maps.front()).absoluteFilePath();
+        mapArgument_ = maps.front();
     return true;
+}
+
+QString CommandLine::mapFile() const
+{
+    if (mapArgument_.isEmpty())
+        return QString();
+    const QFileInfo here(mapArgument_);
+    if (here.isAbsolute() || here.exists())
+        return here.absoluteFilePath();
+    const QFileInfo inMapsFolder(QDir(platform::mapsFolder()), mapArgument_);
+    return inMapsFolder.exists() ? inMapsFolder.absoluteFilePath() : here.absoluteFilePath();
 }
 
 bool CommandLine::asksForHelp() const
@@ -83,7 +100,61 @@ void setProgramIdentity()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tavik"));
 }
 
+namespace
+{
+
+// Why a map file cannot be read, in words; empty when it looks readable. Looked at without
+// reading: a pipe is never opened, so this cannot wait for a writer.
+QString unreadableReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("there is no such file");
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    if (!info.isFile())
+        return QStringLiteral("it is not a regular file (it is a pipe, a device or a socket)");
+    if (info.size() > MapLoader::MaxMapFileBytes)
+        return QStringLiteral("it is too large for a map file (%1 bytes, at most %2)")
+            .arg(info.size())
+            .arg(MapLoader::MaxMapFileBytes);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QString();
+}
+
+// The box of the loader speaks to the desktop; this line speaks to the terminal.
+void tellUnreadable(const QString& shownName, const QString& reason)
+{
+    qWarning("Tavik: map file %s: %s; the board stays empty.", qPrintable(shownName),
+             qPrintable(reason));
+}
+
+} // namespace
+
 void loadMapArgument(MapLoader& loader, const QString& path)
 {
+    const QString reason = unreadableReason(path);
+    if (!reason.isEmpty())
+        tellUnreadable(QDir::toNativeSeparators(path), reason);
     loader.loadMapFile(path, QFileInfo(path).fileName());
+}
+
+void loadMapArgument(MapLoader& loader, const CommandLine& commandLine)
+{
+    const QString path = commandLine.mapFile();
+    if (path.isEmpty())
+        return;
+    const QString given = commandLine.mapArgument();
+    const QFileInfo found(path);
+    if (QDir::isRelativePath(given) && !found.exists() && !found.isSymLink()) {
+        tellUnreadable(given, QStringLiteral("there is no such file in the current folder (%1) "
+                                             "nor in the maps folder (%2)")
+                                  .arg(QDir::toNativeSeparators(QDir::currentPath()),
+                                       QDir::toNativeSeparators(platform::mapsFolder())));
+        loader.loadMapFile(path, found.fileName());
+        return;
+    }
+    loadMapArgument(loader, path);
 }

@@ -96,8 +96,7 @@ void MatchLog::begin()
         return;
     failureTold_ = false;
     mapName_ = p_.lblMapName[1]->text();
-    const QString folder =
-        QDir(platform::settingsFolder()).absolutePath() + QStringLiteral("/logs");
+    const QString folder = platform::logFolder();
     if (!QDir().mkpath(folder)) {
         failed(
             QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
