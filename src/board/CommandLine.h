@@ -27,6 +27,8 @@ public:
     // When the program's arguments ask for help or the version, prints it and ends the
     // program with status 0; otherwise returns. Needs no display and no application object.
     static void answerHelpOrVersion(int& argc, char** argv);
+    // What --help shows.
+    QString helpText() const { return parser_.helpText(); }
     // Writes errorText() to the standard error output.
     void reportMisuse() const;
 
