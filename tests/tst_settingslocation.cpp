@@ -400,9 +400,10 @@ void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce_data()
 {
     // "ROOT" stands for the temporary folder in every text.
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("warning"); // the one line on standard error at start-up
-    QTest::addColumn<QString>("okSays");  // what the message of "OK" says
-    QTest::addColumn<bool>("hadFile");    // a settings file was there before
+    QTest::addColumn<QString>("warning");    // the one line on standard error at start-up
+    QTest::addColumn<QString>("okSays");     // what the message of "OK" says
+    QTest::addColumn<bool>("hadFile");       // a settings file was there before
+    QTest::addColumn<QString>("cancelSays"); // the message of "Cancel", empty for none
 
     const QString lost = QStringLiteral("; nothing will be stored (settings, option sets, usage "
                                         "counts).");
@@ -415,7 +416,9 @@ void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce_data()
            "Permission denied):\nROOT/locked/tavik/tavik.ini\n\n"
            "The current options and colours stay in effect, but they are not saved as the "
            "defaults for the next start. There is still no settings file."
-        << false;
+        << false
+        << "There is no settings file to read:\nROOT/locked/tavik/tavik.ini\n\nThe default "
+           "options and colours are in effect.";
     QTest::newRow("a file stands where XDG_CONFIG_HOME should be")
         << "file as config home"
         << "Tavik: settings: the folder ROOT/config/tavik cannot be made: ROOT/config is not a "
@@ -425,7 +428,9 @@ void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce_data()
            "ROOT/config is not a folder):\nROOT/config/tavik/tavik.ini\n\n"
            "The current options and colours stay in effect, but they are not saved as the "
            "defaults for the next start. There is still no settings file."
-        << false;
+        << false
+        << "There is no settings file to read:\nROOT/config/tavik/tavik.ini\n\nThe default "
+           "options and colours are in effect.";
     // The stored settings are read; nothing the coach changes is kept.
     QTest::newRow("the settings folder holds a file but cannot be written")
         << "locked settings folder"
@@ -435,7 +440,7 @@ void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce_data()
            "written: Permission denied):\nROOT/config/tavik/tavik.ini\n\n"
            "The current options and colours stay in effect, but they are not saved as the "
            "defaults for the next start. The file keeps what it held before."
-        << true;
+        << true << "";
     // Run as root too: nothing may land in "/", "/.config" or the current folder.
     QTest::newRow("no HOME and no XDG variable")
         << "no home"
@@ -445,7 +450,9 @@ void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce_data()
            "folder for the settings).\n\n"
            "The current options and colours stay in effect, but they are not saved as the "
            "defaults for the next start. There is still no settings file."
-        << false;
+        << false
+        << "There is no settings file to read: neither HOME nor XDG_CONFIG_HOME names a folder "
+           "for the settings.\n\nThe default options and colours are in effect.";
 }
 
 void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce()
@@ -454,6 +461,7 @@ void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce()
     QFETCH(QString, warning);
     QFETCH(QString, okSays);
     QFETCH(bool, hadFile);
+    QFETCH(QString, cancelSays);
     const QString root = root_->path();
     makeInstalledCopy();
     const QString settings = userConfig() + QStringLiteral("/tavik.ini");
@@ -509,6 +517,27 @@ void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce()
         QCOMPARE(failure->title, QStringLiteral("Tavik"));
         QCOMPARE(failure->icon, platform::MsgIcon::Critical);
         QCOMPARE(failure->text, underRoot(okSays, root));
+
+        frmOptions again(window, &window);
+        again.cmdCancel_Click();
+        QCOMPARE(dialogs.count(QStringLiteral("message")), cancelSays.isEmpty() ? 1 : 2);
+        if (!cancelSays.isEmpty())
+            QCOMPARE(dialogs.last(QStringLiteral("message"))->text, underRoot(cancelSays, root));
+
+        // An option set fails for the same cause, and lands nowhere else.
+        const int before = dialogs.count(QStringLiteral("message"));
+        frmOptions sets(window, &window);
+        dialogs.inputAnswers.push_back(QStringLiteral("Night"));
+        sets.cmdSaveAs_Click();
+        QCOMPARE(dialogs.count(QStringLiteral("message")), before + 1);
+        const QString cause = underRoot(warning, root)
+                                  .section(QStringLiteral("Tavik: settings: "), 1)
+                                  .section(QStringLiteral("; nothing will be stored"), 0, 0);
+        const QString setFailure = dialogs.last(QStringLiteral("message"))->text;
+        QVERIFY2(setFailure.contains(QStringLiteral("(%1)").arg(cause)), qPrintable(setFailure));
+        QVERIFY2(setFailure.contains(QStringLiteral("Nothing was saved under this name.")),
+                 qPrintable(setFailure));
+        QCOMPARE(sets.lstIniFiles()->count(), 0);
         window.close();
     }
     if (hadFile)
