@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     if (!outsideClose.requested()) {
         window.show();
         if (!commandLine.mapFile().isEmpty())
-            loadMapArgument(window.loader(), commandLine.mapFile());
+            loadMapArgument(window.loader(), commandLine);
     }
     // Closed during start-up: what a close writes is written, and a main event loop started
     // now would wait for good.

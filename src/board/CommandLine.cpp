@@ -2,11 +2,75 @@
 
 #include "board/MapLoader.h"
 #include "platform/ProgramInfo.h"
+#include "platform/SettingsLocation.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#endif
+
+namespace
+{
+// Whether nothing at all lies at the path. A file behind a folder that may not be entered is
+// something (a file that cannot be read), and so is a link that leads nowhere.
+bool nothingAt(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) != 0 &&
+           (errno == ENOENT || errno == ENOTDIR);
+#else
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+#endif
+}
+
+// Why a map file cannot be read, in words; empty when it looks readable. Looked at without
+// reading: a pipe is never opened, so this cannot wait for a writer.
+QString unreadableReason(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    // A folder on the way that may not be entered hides the file: that is no missing file.
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 && errno != ENOENT &&
+        errno != ENOTDIR)
+        return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("there is no such file");
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    if (!info.isFile())
+        return QStringLiteral("it is not a regular file (it is a pipe, a device or a socket)");
+    if (info.size() > MapLoader::MaxMapFileBytes)
+        return QStringLiteral("it is too large for a map file (%1 bytes, at most %2)")
+            .arg(info.size())
+            .arg(MapLoader::MaxMapFileBytes);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QString();
+}
+
+// The box of the loader speaks to the desktop; this line speaks to the terminal.
+void tellUnreadable(const QString& shownName, const QString& reason)
+{
+    qWarning("Tavik: map file %s: %s; the board stays empty.", qPrintable(shownName),
+             qPrintable(reason));
+}
+
+} // namespace
 
 CommandLine::CommandLine()
 {
@@ -14,16 +78,19 @@ CommandLine::CommandLine()
         QStringLiteral("Respawn timers for the items of a Quake III map, for a team's coach."));
     parser_.addHelpOption();
     parser_.addVersionOption();
-    parser_.addPositionalArgument(QStringLiteral("map"),
-                                  QStringLiteral("A map file to load at start, as \"Load Map\" "
-                                                 "would."),
-                                  QStringLiteral("[map]"));
+    parser_.addPositionalArgument(
+        QStringLiteral("map"),
+        QStringLiteral("A map file to load at start, as \"Load Map\" would. A name that is not "
+                       "in the current folder is looked for in the maps folder that \"Load "
+                       "Map\" opens. A name that starts with \"-\" follows \"--\": "
+                       "tavik -- -rf.txt"),
+        QStringLiteral("[[--] map]"));
 }
 
 bool CommandLine::parse(const QStringList& arguments)
 {
     error_.clear();
-    mapFile_.clear();
+    mapArgument_.clear();
     if (!parser_.parse(arguments)) {
         error_ = parser_.errorText();
         return false;
@@ -34,8 +101,20 @@ bool CommandLine::parse(const QStringList& arguments)
         return false;
     }
     if (!maps.isEmpty())
-        mapFile_ = QFileInfo(maps.front()).absoluteFilePath();
+        mapArgument_ = maps.front();
     return true;
+}
+
+QString CommandLine::mapFile() const
+{
+    if (mapArgument_.isEmpty())
+        return QString();
+    const QFileInfo here(mapArgument_);
+    if (here.isAbsolute() || !nothingAt(here.absoluteFilePath()))
+        return here.absoluteFilePath();
+    const QFileInfo inMapsFolder(QDir(platform::mapsFolder()), mapArgument_);
+    return nothingAt(inMapsFolder.absoluteFilePath()) ? here.absoluteFilePath()
+                                                      : inMapsFolder.absoluteFilePath();
 }
 
 bool CommandLine::asksForHelp() const
@@ -85,5 +164,25 @@ void setProgramIdentity()
 
 void loadMapArgument(MapLoader& loader, const QString& path)
 {
+    const QString reason = unreadableReason(path);
+    if (!reason.isEmpty())
+        tellUnreadable(QDir::toNativeSeparators(path), reason);
     loader.loadMapFile(path, QFileInfo(path).fileName());
+}
+
+void loadMapArgument(MapLoader& loader, const CommandLine& commandLine)
+{
+    const QString path = commandLine.mapFile();
+    if (path.isEmpty())
+        return;
+    const QString given = commandLine.mapArgument();
+    if (QDir::isRelativePath(given) && nothingAt(path)) {
+        tellUnreadable(given, QStringLiteral("there is no such file in the current folder (%1) "
+                                             "nor in the maps folder (%2)")
+                                  .arg(QDir::toNativeSeparators(QDir::currentPath()),
+                                       QDir::toNativeSeparators(platform::mapsFolder())));
+        loader.loadMapFile(path, QFileInfo(path).fileName());
+        return;
+    }
+    loadMapArgument(loader, path);
 }

@@ -27,16 +27,23 @@ public:
     // When the program's arguments ask for help or the version, prints it and ends the
     // program with status 0; otherwise returns. Needs no display and no application object.
     static void answerHelpOrVersion(int& argc, char** argv);
+    // What --help shows.
+    QString helpText() const { return parser_.helpText(); }
     // Writes errorText() to the standard error output.
     void reportMisuse() const;
 
-    // The map file to load at start, as an absolute path; empty when none was given.
-    QString mapFile() const { return mapFile_; }
+    // The map file as it was given; empty when none was given.
+    QString mapArgument() const { return mapArgument_; }
+    // The map file to load at start, as an absolute path: a relative name is taken from the
+    // current folder, or else from the maps folder that "Load Map" opens, so the settings'
+    // location must be decided first. A name found in neither is the current folder's.
+    // Empty when none was given.
+    QString mapFile() const;
 
 private:
     QCommandLineParser parser_;
     QString error_;
-    QString mapFile_;
+    QString mapArgument_;
 };
 
 // The name and version that --version shows and that name the user's own folders.
@@ -44,5 +51,9 @@ void setProgramIdentity();
 
 // Loads a map file named on the command line as the dialog's choice would be: its file name
 // names the map, and a file that is missing or cannot be read shows the loader's error box
-// and leaves an empty board.
+// and leaves an empty board. Such a file is also named on standard error with the reason, for
+// the terminal it was typed in.
 void loadMapArgument(MapLoader& loader, const QString& path);
+// The same for the command line's map file, when one was given; a name found in neither the
+// current folder nor the maps folder is reported with both folders.
+void loadMapArgument(MapLoader& loader, const CommandLine& commandLine);

@@ -16,6 +16,9 @@ const QString Extension = QStringLiteral(".set");
 
 QStringList setFileNames(const QString& folder)
 {
+    // No settings folder, no sets (QDir would list the current folder).
+    if (folder.isEmpty())
+        return {};
     // Without QDir::CaseSensitive the pattern matches any letter case, as the desktop's
     // folder listing does.
     return QDir(folder).entryList({QStringLiteral("*") + Extension}, QDir::Files, QDir::NoSort);
@@ -80,7 +83,7 @@ QString filePathOf(const QString& folder, const QString& setName)
 
 bool exists(const QString& folder, const QString& setName)
 {
-    return QFileInfo::exists(filePathOf(folder, setName));
+    return !folder.isEmpty() && QFileInfo::exists(filePathOf(folder, setName));
 }
 
 QString remove(const QString& folder, const QString& fileName)

@@ -630,14 +630,20 @@ void frmOptions::cmdSave_Click()
 {
     commitPendingEdit(cmdSave_);
     const IniWriteReport report = host_.WriteIniFile(QString());
-    if (!report.fileWritten)
-        showWriteFailure(MessageTitle,
-                         QStringLiteral("The settings file could not be written%2:\n%1\n\n"
-                                        "The current options and colours stay in effect, but "
-                                        "they are not saved as the defaults for the next start. "
-                                        "The file keeps what it held before.")
-                             .arg(settingsFilePath(), because(report.failure)));
-    else if (!report.refusedKeys.isEmpty())
+    if (!report.fileWritten) {
+        // Without a settings folder there is no file to name.
+        const QString path = settingsFilePath();
+        showWriteFailure(
+            MessageTitle,
+            QStringLiteral("The settings file could not be written%1%2\n\n"
+                           "The current options and colours stay in effect, but they are not "
+                           "saved as the defaults for the next start. %3")
+                .arg(because(report.failure),
+                     path.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + path,
+                     report.fileWasMissing
+                         ? QStringLiteral("There is still no settings file.")
+                         : QStringLiteral("The file keeps what it held before.")));
+    } else if (!report.refusedKeys.isEmpty()) {
         host_.dialogs().messageBox(
             this, MessageTitle,
             QStringLiteral("The options and colours were saved in the settings file\n%1\n"
@@ -645,6 +651,7 @@ void frmOptions::cmdSave_Click()
                            "store that text and keeps what it held for it before.")
                 .arg(settingsFilePath(), report.refusedKeys.join(QStringLiteral(", "))),
             platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    }
     accept();
 }
 

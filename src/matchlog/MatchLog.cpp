@@ -103,8 +103,7 @@ void MatchLog::begin()
     if (!enabled_)
         return;
     failureTold_ = false;
-    const QString folder =
-        QDir(platform::settingsFolder()).absolutePath() + QStringLiteral("/logs");
+    const QString folder = platform::logFolder();
     if (!QDir().mkpath(folder)) {
         failed(QStringLiteral("the folder %1 cannot be made; the match goes on without it")
                    .arg(QDir::toNativeSeparators(folder)));

@@ -255,6 +255,9 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
             *error = reason;
         return false;
     };
+    // QSaveFile would take an empty name for a file of the current folder.
+    if (path.isEmpty())
+        return fail(QStringLiteral("there is no folder for the file"));
     // QSaveFile writes a temporary file beside the target and renames it over the target only
     // in commit(), so the old file stays whole until the new one is. Unbuffered, so a failed
     // write (a full disk) shows here rather than in a flush that commit() would not report.

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
+#include "platform/SettingsLocation.h"
 #include "platform/TextConversions.h"
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
@@ -140,11 +141,14 @@ void reportUnreadableFile(Vars& vars, platform::DialogService& dialogs, QWidget*
         // The values of a run without a settings file, as at start-up.
         loadDefaultSettings(vars);
         if (file.isMissing())
-            dialogs.messageBox(parent, MessageTitle,
-                               QStringLiteral("There is no settings file to read:\n%1\n\n"
-                                              "The default options and colours are in effect.")
-                                   .arg(path),
-                               platform::MsgButtons::OK, platform::MsgIcon::Information);
+            dialogs.messageBox(
+                parent, MessageTitle,
+                QStringLiteral("There is no settings file to read%1\n\n"
+                               "The default options and colours are in effect.")
+                    .arg(path.isEmpty()
+                             ? QStringLiteral(": ") + platform::settingsFolderProblem() + u'.'
+                             : QStringLiteral(":\n") + path),
+                platform::MsgButtons::OK, platform::MsgIcon::Information);
         else
             dialogs.messageBox(parent, MessageTitle,
                                QStringLiteral("The settings file could not be read (%2):\n%1\n\n"
@@ -249,8 +253,13 @@ IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString
     platform::ProfileFile file(iniFilePath(IniFile));
     setWholeSettings(vars, windowTopLeftTwips, file, report);
     report.fileWritten = file.isWritable() && file.save();
-    if (!report.fileWritten)
-        report.failure = file.errorString();
+    if (!report.fileWritten) {
+        report.fileWasMissing = file.isMissing();
+        // A folder that cannot be made or written is the cause to name: the file's own error
+        // would only say that the file is not there.
+        const QString folderProblem = platform::settingsFolderProblem();
+        report.failure = folderProblem.isEmpty() ? file.errorString() : folderProblem;
+    }
     return report;
 }
 

@@ -11,6 +11,8 @@ struct IniWriteReport {
     bool fileWritten = false;
     // Why the file could not be written, when it was not.
     QString failure;
+    // When the file was not written: there was no file before, and there still is none.
+    bool fileWasMissing = false;
     // Keys whose value cannot be stored in the file's text; each keeps its stored value.
     QStringList refusedKeys;
 

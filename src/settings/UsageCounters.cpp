@@ -69,7 +69,9 @@ std::int16_t clampedCount(double number)
 SettingsLock::SettingsLock(const QString& settingsPath)
     : lock_(std::make_unique<QLockFile>(lockPathOf(settingsPath)))
 {
-    lock_->tryLock(LockWaitMs);
+    // No settings file, no lock: an empty path would name a lock in the current folder.
+    if (!settingsPath.isEmpty())
+        lock_->tryLock(LockWaitMs);
 }
 
 SettingsLock::~SettingsLock() = default;

@@ -8,7 +8,9 @@ QString iniFilePath(const QString& IniFile)
 {
     const QString name = IniFile.isEmpty() ? platform::programBaseName() + QStringLiteral(".ini")
                                            : IniFile.trimmed();
-    return platform::settingsFolder() + u'/' + name;
+    const QString folder = platform::settingsFolder();
+    // Without a settings folder there is no file: reads find nothing and writes fail.
+    return folder.isEmpty() ? QString() : folder + u'/' + name;
 }
 
 QString ReadIniKey(const QString& Section, const QString& Key, const QString& IniFile)

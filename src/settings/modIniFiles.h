@@ -15,5 +15,6 @@ QString ReadIniKey(const QString& Section, const QString& Key, const QString& In
 bool WriteIniKey(const QString& Section, const QString& Key, QString& Value,
                  const QString& IniFile = QString());
 
-// The full path of the file that ReadIniKey and WriteIniKey use for IniFile.
+// The full path of the file that ReadIniKey and WriteIniKey use for IniFile; empty when
+// there is no settings folder.
 QString iniFilePath(const QString& IniFile = QString());
