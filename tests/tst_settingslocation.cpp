@@ -179,7 +179,6 @@ void TestSettingsLocation::layoutFollowsTheProgramFolder()
     }
 
     QCOMPARE(platform::decideSettingsLocation(), layout);
-    QCOMPARE(platform::settingsLayout(), layout);
     if (layout == SettingsLayout::Portable) {
         QCOMPARE(platform::settingsFolder(), program);
         QCOMPARE(platform::mapsFolder(), program);

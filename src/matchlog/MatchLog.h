@@ -30,7 +30,6 @@ public:
     // Reads the section from the settings file (read once by the caller). Turned off, the open file
     // is closed; turned on, the log begins with the next match start.
     void readSettings(const platform::ProfileFile& settings);
-    bool enabled() const { return enabled_; }
     // The file of the current match; empty when none is open.
     QString currentFile() const { return path_; }
 

@@ -23,9 +23,4 @@ void SetTopMost(QWidget* window, bool on)
     }
 }
 
-bool isTopMost(const QWidget* window)
-{
-    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
-
 } // namespace platform

@@ -44,11 +44,6 @@ QString LaidOutText::shownText(const QString& text, bool wordWrap)
     return shown;
 }
 
-bool LaidOutText::dependsOnWidth(bool wordWrap)
-{
-    return wordWrap;
-}
-
 bool LaidOutText::needsDrawText(const QString& text, bool underline, Qt::LayoutDirection direction)
 {
     // Decorations are drawn by drawText once the whole line is drawn, which a layout drawn
@@ -172,8 +167,9 @@ TextLayouts::layout(QPainter& painter, int context, const QString& text, const T
         return QExplicitlySharedDataPointer<const LaidOutText>(made);
     }
     const int styleIndex = styleOf(painter, context, style, fontName);
-    const bool byWidth = LaidOutText::dependsOnWidth(wordWrap);
-    const Key key{text, styleIndex, byWidth ? size.width() : -1, size.height(),
+    // The label's width shapes the layout only where words wrap: it breaks (and justifies)
+    // the lines. Its height always does, as it ends the lines laid out.
+    const Key key{text, styleIndex, wordWrap ? size.width() : -1, size.height(),
                   std::uint8_t((wordWrap ? WordWrap : 0) | (justify ? Justify : 0))};
     if (const auto found = index_.constFind(key); found != index_.constEnd()) {
         lru_.splice(lru_.begin(), lru_, *found);

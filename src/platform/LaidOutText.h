@@ -33,7 +33,7 @@ class LaidOutText : public QSharedData
 public:
     // text is the label's text as the layout takes it (shownText()); font is the painter's
     // font for it. width and height are the label's, in pixels: lines that would start below
-    // it are not laid out, and the width breaks lines where dependsOnWidth() says so.
+    // it are not laid out, and the width breaks lines where words wrap.
     LaidOutText(const QString& text, const QFont& font, bool wordWrap, bool justify,
                 Qt::LayoutDirection direction, qreal width, qreal height);
     // A text that drawText draws itself (see needsDrawText()), in the label's font: the text
@@ -47,9 +47,6 @@ public:
     // painter is left without clipping.
     void draw(QPainter& painter, const QRectF& area, Qt::Alignment alignment, bool clip) const;
 
-    // The label's width shapes the layout where words wrap: it breaks (and justifies) the
-    // lines. Its height always does, as it ends the lines laid out.
-    static bool dependsOnWidth(bool wordWrap);
     // What drawText itself must draw, because a layout made here could differ from its own:
     // right-to-left text, decorations, texts with length variants.
     static bool needsDrawText(const QString& text, bool underline, Qt::LayoutDirection direction);

@@ -185,11 +185,6 @@ SettingsLayout decideSettingsLocation()
     return location.layout;
 }
 
-SettingsLayout settingsLayout()
-{
-    return current().layout;
-}
-
 QString settingsFolder()
 {
     const Location& location = current();

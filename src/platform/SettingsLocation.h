@@ -28,7 +28,6 @@ enum class SettingsLayout {
 // once. Until it is called, the portable layout holds and follows the program's folder.
 SettingsLayout decideSettingsLocation();
 
-SettingsLayout settingsLayout();
 // The folder of the settings file and of the option sets; empty when there is none (an
 // installed copy run without HOME and without XDG_CONFIG_HOME).
 QString settingsFolder();
