@@ -137,12 +137,13 @@ report=$(python3 "$E2E_HERE/cue_sound.py" analyze "$rec" "$E2E_LOG" "$E2E_DIR/sc
 while read -r line; do e2e_note "$line"; done <<<"$report"
 e2e_pass "the built-in cue for the cut-short file and padded.wav for the item back are heard at their moments"
 
-# The options' Cancel reads the settings again; the back cue has changed in the meantime, so
-# the loaded effect of padded.wav is let go, where the window used to freeze.
+# The options' Cancel reads the settings again; the match end has got a file of the coach's in
+# the meantime, so its built-in cue, loaded, is let go: that waited for Qt's loader, which
+# waited for good on padded.wav, and the window froze.
 e2e_open_options || e2e_fail "\"Options ...\" opened no dialog"
-settings_with_sounds Enabled=True Volume=100 LastSecondsWav=cut.wav
+settings_with_sounds Enabled=True Volume=100 LastSecondsWav=cut.wav BackWav=padded.wav MatchEndWav=padded.wav
 xdotool key Escape
-e2e_wait 10 eval '! e2e_options_up' || e2e_fail "Esc did not close the options dialog"
+e2e_wait 10 eval "! e2e_options_up" || e2e_fail "the options dialog is still up 10 s after Esc: the Cancel that read the changed cue froze the window"
 e2e_open_options || e2e_fail "after the options' Cancel read a changed cue, the window does not answer"
 e2e_shot 06-answers
 xdotool key Escape
