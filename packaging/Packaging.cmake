@@ -33,6 +33,17 @@ if(WIN32 OR APPLE)
     install(TARGETS tavik_sound LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}
             RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 else()
+    # The program looks for its module in the folder fixed when it was configured: installed
+    # under another prefix (cmake --install --prefix, or a package of another prefix), the
+    # cues would be off. DESTDIR, as the package build uses, keeps the prefix. Checked first,
+    # so that nothing is installed then.
+    install(CODE "
+        if(NOT \"\${CMAKE_INSTALL_PREFIX}\" STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
+            message(FATAL_ERROR \"Tavik looks for its sound module in \"
+                \"${TAVIK_INSTALLED_MODULE_FOLDER}, but is installed under \"
+                \"\${CMAKE_INSTALL_PREFIX}: configure the build with \"
+                \"-DCMAKE_INSTALL_PREFIX=\${CMAKE_INSTALL_PREFIX} instead\")
+        endif()")
     # Commands are named in small letters here; the build keeps its Tavik for the portable
     # folder, whose settings file is named after the executable.
     install(PROGRAMS $<TARGET_FILE:tavik> DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -44,15 +55,6 @@ else()
                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${TAVIK_PACKAGE}\")
         endif()")
     install(TARGETS tavik_sound LIBRARY DESTINATION ${TAVIK_MODULE_DIR})
-    # The program looks for the module in the folder fixed when it was configured: installed
-    # under another prefix (cmake --install --prefix, or a package of another prefix), the
-    # cues would be off. DESTDIR, as the package build uses, keeps the prefix.
-    install(CODE "
-        if(NOT \"\${CMAKE_INSTALL_PREFIX}\" STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
-            message(FATAL_ERROR \"Tavik looks for its sound module in ${TAVIK_INSTALLED_MODULE_FOLDER}, \"
-                \"but is installed under \${CMAKE_INSTALL_PREFIX}: configure the build with \"
-                \"-DCMAKE_INSTALL_PREFIX=\${CMAKE_INSTALL_PREFIX} instead\")
-        endif()")
 endif()
 
 file(GLOB TAVIK_SAMPLE_MAPS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/maps/*.txt)
