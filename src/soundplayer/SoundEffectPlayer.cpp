@@ -135,6 +135,8 @@ void SoundEffectPlayer::fallBack(Cue cue, QSoundEffect* failed)
         return;
     tellUnplayable(loaded.source, QString());
     loaded.ready->deleteLater();
+    if (loaded.url.isLocalFile())
+        QFile::remove(loaded.url.toLocalFile());
     loaded.url = builtIn;
     loaded.ready = prepare(cue);
 }

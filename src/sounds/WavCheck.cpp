@@ -160,13 +160,10 @@ Layout checkedLayout(const QString& path, QFile& file)
         layout.problem = QStringLiteral("there is no such file");
     else if (!info.isFile())
         layout.problem = QStringLiteral("it is not a file");
-    else if (info.size() > MaxCueFileBytes)
-        layout.problem =
-            QStringLiteral("it is larger than %1 MiB").arg(MaxCueFileBytes / (qint64(1024) * 1024));
     else if (!file.open(QIODevice::ReadOnly))
         layout.problem = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
     else if (file.size() > MaxCueFileBytes)
-        // It grew since it was looked at.
+        // Its size, not its bytes: nothing of a larger file is read.
         layout.problem =
             QStringLiteral("it is larger than %1 MiB").arg(MaxCueFileBytes / (qint64(1024) * 1024));
     else
