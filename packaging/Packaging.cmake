@@ -16,12 +16,16 @@ file(RELATIVE_PATH TAVIK_DATA_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
 set_property(SOURCE src/platform/SettingsLocation.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              TAVIK_DATA_FROM_BINDIR="${TAVIK_DATA_FROM_BINDIR}")
 
-# The same for the sound module, which an installed copy keeps in a library folder of its own.
+# The sound module, which an installed copy keeps in a library folder of its own, is looked for
+# there by its absolute path and never relative to the executable: the folder above a portable
+# copy may be anyone's to write in, and a module planted there would run as the coach. Where
+# the module is installed beside the executable, the program's own folder is the only one.
 set(TAVIK_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/${TAVIK_PACKAGE})
-file(RELATIVE_PATH TAVIK_MODULES_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${TAVIK_MODULE_DIR})
-set_property(SOURCE src/sounds/SoundModule.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-             TAVIK_MODULES_FROM_BINDIR="${TAVIK_MODULES_FROM_BINDIR}")
+set(TAVIK_INSTALLED_MODULE_FOLDER ${CMAKE_INSTALL_FULL_LIBDIR}/${TAVIK_PACKAGE})
+if(NOT (WIN32 OR APPLE))
+    set_property(SOURCE src/sounds/SoundModule.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+                 TAVIK_INSTALLED_MODULE_FOLDER="${TAVIK_INSTALLED_MODULE_FOLDER}")
+endif()
 
 if(WIN32 OR APPLE)
     install(TARGETS tavik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -29,6 +33,17 @@ if(WIN32 OR APPLE)
     install(TARGETS tavik_sound LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}
             RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 else()
+    # The program looks for its module in the folder fixed when it was configured: installed
+    # under another prefix (cmake --install --prefix, or a package of another prefix), the
+    # cues would be off. DESTDIR, as the package build uses, keeps the prefix. Checked first,
+    # so that nothing is installed then.
+    install(CODE "
+        if(NOT \"\${CMAKE_INSTALL_PREFIX}\" STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
+            message(FATAL_ERROR \"Tavik looks for its sound module in \"
+                \"${TAVIK_INSTALLED_MODULE_FOLDER}, but is installed under \"
+                \"\${CMAKE_INSTALL_PREFIX}: configure the build with \"
+                \"-DCMAKE_INSTALL_PREFIX=\${CMAKE_INSTALL_PREFIX} instead\")
+        endif()")
     # Commands are named in small letters here; the build keeps its Tavik for the portable
     # folder, whose settings file is named after the executable.
     install(PROGRAMS $<TARGET_FILE:tavik> DESTINATION ${CMAKE_INSTALL_BINDIR}

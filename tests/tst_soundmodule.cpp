@@ -1,57 +1,248 @@
+// The sound module as the build made it: where the program looks for it and what it says
+// when it finds none, its player torn down whatever file a cue was loaded from, its built-in
+// cues and the volume it plays at.
+//
+// Run as "tst_soundmodule --tear-down FILE" it is the step that used to hang: the module's
+// player loads the built-in cues and FILE, replaces a cue that is loaded and is destroyed.
+#include "platform/ProgramInfo.h"
+#include "sounds/Cue.h"
 #include "sounds/SoundModule.h"
-#include "sounds/SoundModuleEntry.h"
 #include "sounds/SoundSettings.h"
+#include "sounds/WavCheck.h"
+#include "support/Files.h"
 
+#include <QApplication>
 #include <QAudio>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+
+namespace
+{
+
+QString builtModule()
+{
+    return QStringLiteral(TAVIK_BUILD_DIR "/") + soundModuleFileName();
+}
+
+QByteArray le32(quint32 v)
+{
+    return QByteArray(reinterpret_cast<const char*>(&v), 4);
+}
+
+// The built-in cue "back" as a coach's file would have it.
+QByteArray builtInBack()
+{
+    return fileBytes(QStringLiteral(TAVIK_SOURCE_DIR "/resources/cues/back.wav"));
+}
+
+// Whether every effect the player made from a built-in cue has finished loading.
+bool builtInCuesLoaded(QObject* player)
+{
+    const auto effects = player->findChildren<QSoundEffect*>();
+    for (const QSoundEffect* effect : effects)
+        if (effect->source().scheme() == QLatin1String("qrc") &&
+            (effect->status() == QSoundEffect::Loading || effect->status() == QSoundEffect::Null))
+            return false;
+    return !effects.isEmpty();
+}
+
+// The player loads every built-in cue and the file for "back"; once the built-in cues are
+// loaded, "last seconds" gets another sound and the player is destroyed. Exit status 0 when
+// each step ended, 2 when the built-in cues did not load.
+int tearDown(const QString& file)
+{
+    QString error;
+    std::unique_ptr<CuePlayer> player = loadSoundModulePlayer({TAVIK_BUILD_DIR}, &error);
+    if (!player) {
+        std::fprintf(stderr, "no sound module: %s\n", qPrintable(error));
+        return 2;
+    }
+    for (Cue cue : AllCues)
+        player->load(cue, builtInCue(cue));
+    player->load(Cue::RowBack, file);
+    auto* object = dynamic_cast<QObject*>(player.get());
+    const QDeadlineTimer deadline(30000);
+    while (!builtInCuesLoaded(object) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!builtInCuesLoaded(object)) {
+        std::fprintf(stderr, "the built-in cues did not load within 30 s\n");
+        return 2;
+    }
+    // What a second read of the settings does when a cue's file changed.
+    std::fprintf(stderr, "replacing a loaded cue\n");
+    player->load(Cue::RowLastSeconds, builtInCue(Cue::MatchEnd));
+    std::fprintf(stderr, "destroying the player\n");
+    player.reset();
+    std::fprintf(stderr, "destroyed\n");
+    return 0;
+}
+
+} // namespace
 
 class TestSoundModule : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void buildsModuleMakesAWorkingPlayer();
-    void folderWithoutAUsableModule_data();
-    void folderWithoutAUsableModule();
+    void builtInCuesArePlainWav();
+    void whereTheModuleIsLookedFor_data();
+    void whereTheModuleIsLookedFor();
+    void teardownNeverWaitsOnAFile_data();
+    void teardownNeverWaitsOnAFile();
     void volumeGainIsQtMultimedias_data();
     void volumeGainIsQtMultimedias();
 };
+
+void TestSoundModule::cleanup()
+{
+    platform::overrideProgramFolder(QString());
+}
 
 void TestSoundModule::buildsModuleMakesAWorkingPlayer()
 {
     QTemporaryDir empty;
     QString error;
+    QString file;
     // The first folder has none: the next one is tried.
-    auto player = loadSoundModulePlayer({empty.path(), QStringLiteral(TAVIK_BUILD_DIR)}, &error);
+    auto player =
+        loadSoundModulePlayer({empty.path(), QStringLiteral(TAVIK_BUILD_DIR)}, &error, &file);
     QVERIFY2(player, qPrintable(error));
+    QCOMPARE(file, builtModule());
     // Without a sound server there is no output; either way the player answers. Playing is
     // checked end to end, on a sound server of the check's own.
     player->hasOutput();
     player->setVolume(0.5);
 }
 
-void TestSoundModule::folderWithoutAUsableModule_data()
+// The player hands the built-in cues to Qt as they are, where a coach's file is handed over
+// as its plain copy: they must be that copy already.
+void TestSoundModule::builtInCuesArePlainWav()
 {
-    QTest::addColumn<QByteArray>("moduleBytes"); // empty: no module file at all
-
-    QTest::newRow("no module in the folder") << QByteArray();
-    QTest::newRow("a module file that is not a library") << QByteArray("not a library\n");
+    QString error;
+    QVERIFY2(loadSoundModulePlayer({TAVIK_BUILD_DIR}, &error), qPrintable(error));
+    for (Cue cue : AllCues) {
+        const QString cueFile = builtInCue(cue);
+        QFile resource(cueFile);
+        QVERIFY2(resource.open(QIODevice::ReadOnly), qPrintable(cueFile));
+        QString problem;
+        QCOMPARE(plainWav(cueFile, &problem), resource.readAll());
+        QCOMPARE(problem, QString());
+    }
 }
 
-void TestSoundModule::folderWithoutAUsableModule()
+void TestSoundModule::whereTheModuleIsLookedFor_data()
 {
-    QFETCH(QByteArray, moduleBytes);
-    QTemporaryDir folder;
-    if (!moduleBytes.isEmpty()) {
-        QFile file(folder.filePath(QStringLiteral(TAVIK_SOUND_MODULE_NAME ".so")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(moduleBytes);
+    QTest::addColumn<QString>("placedIn");   // below the fixture's root; empty: nowhere
+    QTest::addColumn<QByteArray>("content"); // empty: the module the build made
+    QTest::addColumn<QString>("loadedFrom"); // below the root; empty: none is loaded
+    QTest::addColumn<QString>("error");      // %1: the program folder, %2: the installed one
+
+    const QString none = QStringLiteral("no file tavik-sound.so is in %1 or %2");
+    QTest::newRow("beside the program") << "bin" << QByteArray() << "bin" << QString();
+    // A portable copy's folder above may be anyone's to write in.
+    QTest::newRow("only in ../lib/tavik from the program")
+        << "lib/tavik" << QByteArray() << QString() << none;
+    QTest::newRow("missing everywhere") << QString() << QByteArray() << QString() << none;
+    QTest::newRow("beside the program, not a library")
+        << "bin" << QByteArray("not a library\n") << QString()
+        << "Cannot load library %1/tavik-sound.so: (%1/tavik-sound.so: file too short)";
+}
+
+void TestSoundModule::whereTheModuleIsLookedFor()
+{
+    QFETCH(QString, placedIn);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, loadedFrom);
+    QFETCH(QString, error);
+    QCOMPARE(soundModuleFileName(), QStringLiteral("tavik-sound.so"));
+    QTemporaryDir root;
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    if (!placedIn.isEmpty()) {
+        const QString module = root.filePath(placedIn + QStringLiteral("/tavik-sound.so"));
+        QVERIFY(writeFileBytesMakingFolder(module,
+                                           content.isEmpty() ? fileBytes(builtModule()) : content));
+        QVERIFY(QFile::setPermissions(module, QFile::permissions(builtModule())));
     }
-    QString error;
-    QVERIFY(!loadSoundModulePlayer({folder.path()}, &error));
-    QVERIFY2(error.contains(folder.path()), qPrintable(error));
+
+    platform::overrideProgramFolder(bin);
+    const QStringList folders = soundModuleFolders();
+    QVERIFY(!folders.isEmpty());
+    const QString installed = folders.value(1);
+    if (!installed.startsWith(root.path()))
+        QVERIFY2(!QFile::exists(installed + QStringLiteral("/tavik-sound.so")),
+                 "an installed copy's module is there: this check needs a machine without one");
+
+    QString why;
+    QString file;
+    const std::unique_ptr<CuePlayer> player = loadSoundModulePlayer(folders, &why, &file);
+    if (loadedFrom.isEmpty()) {
+        QVERIFY2(!player, qPrintable(file));
+        QCOMPARE(why, QString(error)
+                          .replace(QStringLiteral("%1"), bin)
+                          .replace(QStringLiteral("%2"), installed));
+    } else {
+        QVERIFY2(player, qPrintable(why));
+        QCOMPARE(file, root.filePath(loadedFrom + QStringLiteral("/tavik-sound.so")));
+    }
+    // The program's folder, then the installed copy's library folder, fixed at build time.
+    QCOMPARE(folders.size(), 2);
+    QCOMPARE(folders.at(0), bin);
+    QVERIFY2(QDir::isAbsolutePath(installed) && !installed.startsWith(root.path()),
+             qPrintable(installed));
+}
+
+void TestSoundModule::teardownNeverWaitsOnAFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray back = builtInBack();
+    QVERIFY(back.mid(36, 4) == "data");
+
+    QTest::newRow("cut inside its sound") << back.left(back.size() / 2);
+    QByteArray piped = back;
+    piped.replace(4, 4, le32(0xFFFFFFFF)).replace(40, 4, le32(0xFFFFFFFF));
+    QTest::newRow("written to a pipe: lengths 0xFFFFFFFF") << piped;
+    // A file by the rules, which the check accepts: Qt 6.4's loader stalls on it all the same.
+    QByteArray padded =
+        back.left(36) + "JUNK" + le32(20000) + QByteArray(20000, '\0') + back.mid(36);
+    padded.replace(4, 4, le32(quint32(padded.size() - 8)));
+    QTest::newRow("20000 bytes of padding before its sound") << padded;
+}
+
+// The release of a loaded sound used to wait, on the window's thread, for Qt's loader to
+// finish every sample; a file it stalls on kept it waiting for good: the window froze at the
+// next read of the settings and the program at its exit. The step runs in a process of its
+// own, so that a hang fails this test instead of hanging it.
+void TestSoundModule::teardownNeverWaitsOnAFile()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("back.wav"));
+    QVERIFY(writeFileBytes(file, content));
+
+    QProcess step;
+    step.setProcessChannelMode(QProcess::MergedChannels);
+    step.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--tear-down"), file});
+    QVERIFY(step.waitForStarted());
+    // Far longer than the step takes on a loaded machine: past it, the step hangs.
+    constexpr int HangMs = 60000;
+    if (!step.waitForFinished(HangMs)) {
+        step.kill();
+        step.waitForFinished();
+        QFAIL(qPrintable(QStringLiteral("the step still ran %1 s later, after: %2")
+                             .arg(HangMs / 1000)
+                             .arg(QString::fromLocal8Bit(step.readAll()).trimmed())));
+    }
+    const QString said = QString::fromLocal8Bit(step.readAll());
+    QVERIFY2(step.exitStatus() == QProcess::NormalExit && step.exitCode() == 0, qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("destroyed")), qPrintable(said));
 }
 
 void TestSoundModule::volumeGainIsQtMultimedias_data()
@@ -75,5 +266,15 @@ void TestSoundModule::volumeGainIsQtMultimedias()
              qPrintable(QStringLiteral("%1 against %2").arg(volumeGain(volume)).arg(expected)));
 }
 
-QTEST_MAIN(TestSoundModule)
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--tear-down"))
+        return tearDown(args.at(2));
+    TestSoundModule tests;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tests, argc, argv);
+}
+
 #include "tst_soundmodule.moc"

@@ -50,6 +50,8 @@ class TestWavCheck : public QObject
 private slots:
     void files_data();
     void files();
+    void plainCopies_data();
+    void plainCopies();
     void notAFile();
     void tooLarge();
 };
@@ -71,10 +73,22 @@ void TestWavCheck::files_data()
         << riff(chunk("LIST", "abc") + chunk("fmt ", fmtBody(1, 1, 8000, 16)) +
                 chunk("data", QByteArray(100, '\0')))
         << ok;
-    QTest::newRow("sound chunk longer than the file holds")
-        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) + "data" + le32(100000) +
-                QByteArray(50, '\0'))
+    QTest::newRow("sound chunk before the format chunk")
+        << riff(chunk("data", QByteArray(100, '\0')) + chunk("fmt ", fmtBody(1, 1, 8000, 16)))
         << ok;
+    // Qt 6.4's loader waits for good on such a file; the player hands it a plain copy.
+    QTest::newRow("a chunk of 20000 bytes between format and sound")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) + chunk("JUNK", QByteArray(20000, 'j')) +
+                chunk("data", QByteArray(100, '\0')))
+        << ok;
+    QTest::newRow("bytes after the RIFF form")
+        << wav(fmtBody(1, 1, 8000, 16)) + "ID3\x03 tags appended by a tagger" << ok;
+    {
+        // 8-bit samples of odd length, the padding byte counted in the header but left out.
+        QByteArray unpadded = wav(fmtBody(1, 1, 8000, 8), QByteArray(801, '\x80'));
+        unpadded.chop(1);
+        QTest::newRow("last padding byte left out") << unpadded << ok;
+    }
 
     QTest::newRow("empty file") << QByteArray("") << "it is not a WAV file";
     QTest::newRow("text") << QByteArray("[Sounds]\r\nEnabled=True\r\n") << "it is not a WAV file";
@@ -103,6 +117,51 @@ void TestWavCheck::files_data()
         << riff(chunk("fmt ", fmtBody(1, 1, 8000, 16))) << "it holds no sound";
     QTest::newRow("empty sound chunk")
         << wav(fmtBody(1, 1, 8000, 16), QByteArray()) << "it holds no sound";
+    QTest::newRow("less than one sample frame")
+        << wav(fmtBody(1, 2, 8000, 16), QByteArray(3, '\0')) << "it holds no sound";
+
+    // Files whose header or chunks claim bytes that were never written: Qt's loader waits for
+    // them for good.
+    const QString hint = QStringLiteral(" (the file is cut short, or was written to a pipe)");
+    const QByteArray whole = wav(fmtBody(1, 1, 8000, 16), QByteArray(800, '\1'));
+    QTest::newRow("cut inside the sound")
+        << whole.left(44 + 300)
+        << "its sound chunk claims 800 bytes but the file holds only 300" + hint;
+    QTest::newRow("sound chunk claims more, header true to the file")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) + "data" + le32(100000) +
+                QByteArray(50, '\0'))
+        << "its sound chunk claims 100000 bytes but the file holds only 50" + hint;
+    QTest::newRow("written to a pipe: every length 0xFFFFFFFF")
+        << "RIFF" + le32(0xFFFFFFFF) + "WAVE" + chunk("fmt ", fmtBody(1, 1, 8000, 16)) + "data" +
+               le32(0xFFFFFFFF) + QByteArray(800, '\1')
+        << "its sound chunk claims 4294967295 bytes but the file holds only 800" + hint;
+    QTest::newRow("written to a pipe: the lengths a streaming writer guesses")
+        << "RIFF" + le32(0x7FFFF024) + "WAVE" + chunk("fmt ", fmtBody(1, 1, 8000, 16)) + "data" +
+               le32(0x7FFFF000) + QByteArray(800, '\1')
+        << "its sound chunk claims 2147479552 bytes but the file holds only 800" + hint;
+    QTest::newRow("cut inside the format chunk")
+        << whole.left(12 + 8 + 6)
+        << "its format chunk claims 16 bytes but the file holds only 6" + hint;
+    QTest::newRow("cut inside a chunk before the format")
+        << riff(chunk("LIST", QByteArray(1000, 'i')) + chunk("fmt ", fmtBody(1, 1, 8000, 16)) +
+                chunk("data", QByteArray(100, '\0')))
+               .left(12 + 8 + 30)
+        << "its \"LIST\" chunk claims 1000 bytes but the file holds only 30" + hint;
+    QTest::newRow("a chunk whose name is not text, cut short")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) +
+                chunk(QByteArray("\x01\x02\x03\x04", 4), QByteArray(64, 'x')))
+               .left(36 + 8 + 10)
+        << "its chunk at byte 36 claims 64 bytes but the file holds only 10" + hint;
+    QTest::newRow("sound whole, cut inside a chunk after it")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) + chunk("data", QByteArray(800, '\1')) +
+                chunk("LIST", QByteArray(200, 'i')))
+               .left(whole.size() + 8 + 20)
+        << "its header claims 1052 bytes but the file holds only 872" + hint;
+    QTest::newRow("cut between two chunks")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) + chunk("LIST", "ab") +
+                chunk("data", QByteArray(800, '\1')))
+               .left(36 + 10 + 4)
+        << "its header claims 854 bytes but the file holds only 50" + hint;
 }
 
 void TestWavCheck::files()
@@ -116,6 +175,56 @@ void TestWavCheck::files()
     f.write(content);
     f.close();
     QCOMPARE(wavProblem(path), problem);
+    // The copy handed to Qt is made by the same reading: refused for the same reason, or made.
+    QString copyProblem;
+    QCOMPARE(plainWav(path, &copyProblem).isEmpty(), !problem.isEmpty());
+    QCOMPARE(copyProblem, problem);
+}
+
+void TestWavCheck::plainCopies_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("copy");
+    const QByteArray fmt = fmtBody(1, 2, 22050, 16);
+    QByteArray sound(4000, '\0');
+    for (int i = 0; i < sound.size(); ++i)
+        sound[i] = char(i * 7);
+
+    QTest::newRow("already plain: the same bytes") << wav(fmt, sound) << wav(fmt, sound);
+    QTest::newRow("a large chunk between format and sound")
+        << riff(chunk("fmt ", fmt) + chunk("JUNK", QByteArray(20000, 'j')) + chunk("data", sound))
+        << wav(fmt, sound);
+    QTest::newRow("chunks around, sound first")
+        << riff(chunk("LIST", "abc") + chunk("data", sound) + chunk("fmt ", fmt) +
+                chunk("cue ", QByteArray(28, 'c')))
+        << wav(fmt, sound);
+    QTest::newRow("format chunk of 18 bytes")
+        << riff(chunk("fmt ", fmt + le16(0)) + chunk("data", sound)) << wav(fmt, sound);
+    QTest::newRow("a frame cut at the end of the sound is left out")
+        << wav(fmt, sound + "xyz") << wav(fmt, sound);
+    QTest::newRow("odd 8-bit sound gets its padding byte")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8)) + "data" + le32(3) + "abc")
+        << wav(fmtBody(1, 1, 8000, 8), "abc");
+    // The copy's format is the file's, its byte rate and frame size worked out again.
+    QByteArray wrongRates = fmtBody(1, 2, 22050, 16);
+    wrongRates.replace(8, 6, le32(12345) + le16(3));
+    QTest::newRow("byte rate and frame size as the format gives them")
+        << riff(chunk("fmt ", wrongRates) + chunk("data", sound)) << wav(fmt, sound);
+}
+
+void TestWavCheck::plainCopies()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, copy);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cue.wav"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QString problem;
+    QCOMPARE(plainWav(path, &problem), copy);
+    QCOMPARE(problem, QString());
 }
 
 void TestWavCheck::notAFile()

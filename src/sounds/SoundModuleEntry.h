@@ -6,5 +6,3 @@
 // program then owns. The program looks it up by its name as text.
 #define TAVIK_SOUND_MODULE_ENTRY tavikMakeCuePlayer
 #define TAVIK_SOUND_MODULE_ENTRY_NAME QT_STRINGIFY(TAVIK_SOUND_MODULE_ENTRY)
-// The module's file name without its suffix (".so", ".dll").
-#define TAVIK_SOUND_MODULE_NAME "tavik-sound"

@@ -12,16 +12,21 @@
       Finds the cues in the recording by their pitch and matches them, in order, with the
       cues Tavik traced ("tavik-cue NAME TIME" lines of TRACE) and with the screen changes
       of SCREEN (screen_changes.py); EXPECTED is the cues that must be heard, in order, each
-      as NAME@REGION, REGION being the screen rectangle whose change the cue follows. Prints a
+      as NAME@REGION, REGION being the screen rectangle whose change the cue follows, or as
+      NAME@REGION=HEARD where the coach's file for cue NAME is the built-in cue HEARD. Prints a
       line per cue and fails unless each was heard within 50 ms of its screen change and
       nothing else was heard.
   cue_sound.py silent OUT
       Fails unless the recording holds only silence.
+  cue_sound.py pad IN OUT BYTES
+      Writes the WAV file IN to OUT with a chunk of BYTES bytes before its sound chunk: a file
+      by the rules, on which Qt 6.4's sample loader waits for good when BYTES exceeds 16 KiB.
 """
 import array
 import bisect
 import json
 import os
+import struct
 import subprocess
 import sys
 import time
@@ -123,14 +128,16 @@ def analyze(out, trace_path, screen_path, expected):
     if [n for n, _ in traced] != [e.split("@")[0] for e in expected]:
         print("traced cues %s, expected %s" % ([n for n, _ in traced], expected))
         ok = False
-    if [n for _, _, n in sounds] != [e.split("@")[0] for e in expected]:
+    # The built-in cue whose sound each expected cue makes.
+    sounding = [e.split("=")[1] if "=" in e else e.split("@")[0] for e in expected]
+    if [n for _, _, n in sounds] != sounding:
         print("heard %s, expected %s" % ([(n, round(hz)) for _, hz, n in sounds], expected))
         ok = False
     if not ok:
         return False
     worst = 0.0
     for (name, at), (onset, hz, _), want in zip(traced, sounds, expected):
-        region = want.split("@")[1]
+        region = want.split("@")[1].split("=")[0]
         # The screen change the cue follows: the first one of its rectangle from 20 ms before
         # the trace on (the trace is written as the tick has set the new text, before the
         # window paints it).
@@ -156,6 +163,18 @@ def silent(out):
     return len(samples) > RATE and loudest <= 64
 
 
+def pad(source, out, size):
+    with open(source, "rb") as f:
+        wav = f.read()
+    at = 12
+    while wav[at:at + 4] != b"data":
+        at += 8 + struct.unpack_from("<I", wav, at + 4)[0]
+        at += at & 1
+    padded = wav[:at] + b"JUNK" + struct.pack("<I", size) + bytes(size + (size & 1)) + wav[at:]
+    with open(out, "wb") as f:
+        f.write(padded[:4] + struct.pack("<I", len(padded) - 8) + padded[8:])
+
+
 def main():
     command = sys.argv[1]
     if command == "record":
@@ -165,6 +184,9 @@ def main():
         return 0 if analyze(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]) else 1
     if command == "silent":
         return 0 if silent(sys.argv[2]) else 1
+    if command == "pad":
+        pad(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+        return 0
     sys.exit(__doc__)
 
 

@@ -3,9 +3,12 @@
 # parec while xdotool plays a short match under Xvfb: with [Sounds] on, the match clock's last
 # minute, a row's last seconds, the item back and the end of the match are each heard, in
 # this order, at their moments, each within 50 ms of the change it follows on the screen
-# (the screen is read with screen_changes.py, the recording timed by cue_sound.py); with
-# [Sounds] off the recording of the same match is silent; without a sound server Tavik runs
-# and says once that it has no audio device. Takes about 50 s.
+# (the screen is read with screen_changes.py, the recording timed by cue_sound.py); a coach's
+# WAV cut short is refused with a message and its built-in cue heard instead, and one that Qt's
+# loader used to wait on for good (a large chunk before its sound) is heard; after the options'
+# Cancel has read a changed cue again the window still answers, and SIGTERM ends Tavik at once;
+# with [Sounds] off the recording of the same match is silent; without a sound server Tavik
+# runs and says once that it has no audio device. Takes about 75 s.
 #
 # usage: tests/e2e/sound_cues.sh BUILD_DIR   (same variables as run_e2e.sh)
 set -euo pipefail
@@ -95,6 +98,60 @@ apart "$ROW_AT" "$last_seconds" 2 0.25 || e2e_fail "the last-seconds cue is not 
 apart "$last_seconds" "$back" 3 0.03 || e2e_fail "the back cue is not 3 s after the last-seconds cue"
 e2e_pass "the row's cues: the last seconds at 00:03, the item back 3 s later at 00:00"
 close_tavik
+
+# --- The coach's files: one cut short, refused; one Qt 6.4's loader waits on for good (a chunk
+# of 20000 bytes before its sound), played from the copy the player hands Qt. The match-end
+# sound, as the row's back cue, tells the coach's file from the built-in cue.
+head -c 20000 "$E2E_ROOT/resources/cues/last-seconds.wav" >"$E2E_PROGRAM/cut.wav"
+python3 "$E2E_HERE/cue_sound.py" pad "$E2E_ROOT/resources/cues/match-end.wav" "$E2E_PROGRAM/padded.wav" 20000
+settings_with_sounds Enabled=True Volume=100 LastSecondsWav=cut.wav BackWav=padded.wav
+sounds_box_up() { xdotool search --onlyvisible --name '^Sounds$' >/dev/null 2>&1; }
+(cd "$E2E_PROGRAM" && QT_SCALE_FACTOR=$E2E_SCALE exec ./Tavik) >"$E2E_LOG" 2>&1 &
+tavik_pid=$!
+e2e_wait 30 sounds_box_up || e2e_fail "no \"Sounds\" box about the cut-short cut.wav within 30 s"
+e2e_shot 05-cut-short
+# Its sound starts at byte 44 of the built-in cue: 19956 of its bytes are left.
+refusal=$(grep -oE "LastSecondsWav=$E2E_PROGRAM/cut.wav: its sound chunk claims [0-9]+ bytes but the file holds only 19956 \(the file is cut short, or was written to a pipe\); the built-in cue plays instead\.$" "$E2E_LOG") ||
+    e2e_fail "cut.wav is not refused as cut short: $(cat "$E2E_LOG")"
+e2e_pass "cut.wav, cut short, is refused with a \"Sounds\" box: ${refusal#*: }"
+e2e_focus "$(xdotool search --onlyvisible --name '^Sounds$' | head -n 1)"
+xdotool key Return
+e2e_wait 30 e2e_find_window || e2e_fail "no window named Tavik within 30 s of the \"Sounds\" box's OK"
+e2e_wait 10 e2e_size_is 137 47 || e2e_fail "the window is ${WIN_W}x${WIN_H}, not 137x47"
+e2e_load_map e2e-cues.txt
+fast=${ROW_TOPS[0]}
+rec="$E2E_DIR/files"
+e2e_record_start 15 "$rec"
+python3 "$E2E_HERE/screen_changes.py" 14.5 "$E2E_DIR/screen-files" \
+    "status=$(e2e_screen_rect "${STATUS[@]}")" "clock=$(e2e_screen_rect "${CLOCK[@]}")" \
+    "row=$(e2e_screen_rect $(countdown "$fast"))" &
+watch=$!
+e2e_pids+=($watch)
+sleep 0.3
+start_match_and_row
+wait "$watch"
+e2e_record_wait
+report=$(python3 "$E2E_HERE/cue_sound.py" analyze "$rec" "$E2E_LOG" "$E2E_DIR/screen-files" \
+    last-minute@clock last-seconds@row back@row=match-end match-end@clock) ||
+    e2e_fail "the cues heard with the coach's files do not follow the screen: $report"
+while read -r line; do e2e_note "$line"; done <<<"$report"
+e2e_pass "the built-in cue for the cut-short file and padded.wav for the item back are heard at their moments"
+
+# The options' Cancel reads the settings again; the match end has got a file of the coach's in
+# the meantime, so its built-in cue, loaded, is let go: that waited for Qt's loader, which
+# waited for good on padded.wav, and the window froze.
+e2e_open_options || e2e_fail "\"Options ...\" opened no dialog"
+settings_with_sounds Enabled=True Volume=100 LastSecondsWav=cut.wav BackWav=padded.wav MatchEndWav=padded.wav
+xdotool key Escape
+e2e_wait 10 eval "! e2e_options_up" || e2e_fail "the options dialog is still up 10 s after Esc: the Cancel that read the changed cue froze the window"
+e2e_open_options || e2e_fail "after the options' Cancel read a changed cue, the window does not answer"
+e2e_shot 06-answers
+xdotool key Escape
+e2e_wait 10 eval '! e2e_options_up' || e2e_fail "Esc did not close the options dialog the second time"
+e2e_pass "after the options' Cancel read a changed cue, the window answers: \"Options ...\" opens again"
+kill -TERM "$tavik_pid"
+e2e_wait_exit 5 "$tavik_pid" "SIGTERM"
+e2e_pass "SIGTERM ends Tavik within 5 s, with status 0"
 
 # --- [Sounds] off: the same match, nothing heard.
 settings_with_sounds Enabled=False Volume=100
