@@ -18,8 +18,11 @@
 #include <QProcess>
 #include <QSoundEffect>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -38,6 +41,18 @@ QByteArray le32(quint32 v)
 QByteArray builtInBack()
 {
     return fileBytes(QStringLiteral(TAVIK_SOURCE_DIR "/resources/cues/back.wav"));
+}
+
+// A sample above this is sound, not the sink's silence.
+constexpr int Loud = 2000;
+
+// The largest magnitude of the 16-bit samples.
+int peakOf(const QByteArray& samples)
+{
+    int peak = 0;
+    for (qsizetype i = 0; i + 1 < samples.size(); i += 2)
+        peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(samples.constData() + i))));
+    return peak;
 }
 
 // Whether every effect the player made from a built-in cue has finished loading.
@@ -89,8 +104,10 @@ class TestSoundModule : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void cleanup();
-    void buildsModuleMakesAWorkingPlayer();
+    void playerHasAnOutputAndPlaysAtItsVolume();
     void builtInCuesArePlainWav();
     void whereTheModuleIsLookedFor_data();
     void whereTheModuleIsLookedFor();
@@ -98,6 +115,11 @@ private slots:
     void teardownNeverWaitsOnAFile();
     void volumeGainIsQtMultimedias_data();
     void volumeGainIsQtMultimedias();
+
+private:
+    static constexpr const char* Sink = "tavik_test";
+    QTemporaryDir pulseHome_;
+    QProcess pulse_;
 };
 
 void TestSoundModule::cleanup()
@@ -105,7 +127,41 @@ void TestSoundModule::cleanup()
     platform::overrideProgramFolder(QString());
 }
 
-void TestSoundModule::buildsModuleMakesAWorkingPlayer()
+void TestSoundModule::initTestCase()
+{
+    // A sound server of the test's own: PulseAudio with one null sink, recorded through its
+    // monitor. Every player of the test, and the steps run as child processes, play into it.
+    QVERIFY(pulseHome_.isValid());
+    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (pulseaudio.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
+        QFAIL("pulseaudio or parec is missing (scripts/setup.sh --test installs them)");
+    const QString socket = pulseHome_.filePath(QStringLiteral("native"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), pulseHome_.path());
+    pulse_.setProcessEnvironment(env);
+    pulse_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    pulse_.start(pulseaudio,
+                 {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                  QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+                  QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
+                  QStringLiteral("--log-level=error"),
+                  QStringLiteral("--load=module-null-sink sink_name=%1 rate=44100 channels=1")
+                      .arg(QLatin1String(Sink)),
+                  QStringLiteral("--load=module-native-protocol-unix socket=%1 "
+                                 "auth-anonymous=1")
+                      .arg(socket)});
+    QVERIFY(pulse_.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
+}
+
+void TestSoundModule::cleanupTestCase()
+{
+    pulse_.terminate();
+    pulse_.waitForFinished();
+}
+
+void TestSoundModule::playerHasAnOutputAndPlaysAtItsVolume()
 {
     QTemporaryDir empty;
     QString error;
@@ -115,10 +171,44 @@ void TestSoundModule::buildsModuleMakesAWorkingPlayer()
         loadSoundModulePlayer({empty.path(), QStringLiteral(TAVIK_BUILD_DIR)}, &error, &file);
     QVERIFY2(player, qPrintable(error));
     QCOMPARE(file, builtModule());
-    // Without a sound server there is no output; either way the player answers. Playing is
-    // checked end to end, on a sound server of the check's own.
-    player->hasOutput();
-    player->setVolume(0.5);
+    QVERIFY(player->hasOutput());
+    player->load(Cue::RowBack, builtInCue(Cue::RowBack));
+    QTRY_VERIFY_WITH_TIMEOUT(builtInCuesLoaded(dynamic_cast<QObject*>(player.get())), 10000);
+
+    // One recording of the sink's monitor, 16-bit samples, the cue played into it twice.
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"),
+                   {QStringLiteral("-d"), QLatin1String(Sink) + QStringLiteral(".monitor"),
+                    QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                    QStringLiteral("--rate=44100"), QStringLiteral("--channels=1")});
+    QVERIFY(recorder.waitForStarted());
+    QByteArray recorded;
+    auto record = [&] { recorded += recorder.readAllStandardOutput(); };
+    QObject::connect(&recorder, &QProcess::readyReadStandardOutput, &recorder, record);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorded.isEmpty(), 10000);
+    // The cue at full volume; once it sounds, a second more takes in its end.
+    player->setVolume(1.0);
+    player->play(Cue::RowBack);
+    QTRY_VERIFY_WITH_TIMEOUT(peakOf(recorded) > Loud, 10000);
+    QTest::qWait(1000);
+    const QByteArray fullVolume = recorded;
+    recorded.clear();
+    player->setVolume(0.25);
+    player->play(Cue::RowBack);
+    QTRY_VERIFY_WITH_TIMEOUT(peakOf(recorded) > Loud / 4, 10000);
+    QTest::qWait(1000);
+    recorder.kill();
+    recorder.waitForFinished();
+
+    const int full = peakOf(fullVolume);
+    const int quarter = peakOf(recorded);
+    // The built-in cues peak at half of the full scale; a quarter of the gain is a quarter of
+    // the signal.
+    QVERIFY2(full > 12000, qPrintable(QString::number(full)));
+    const double ratio = double(quarter) / full;
+    QVERIFY2(
+        ratio > 0.2 && ratio < 0.3,
+        qPrintable(QStringLiteral("%1 at a quarter, %2 at full volume").arg(quarter).arg(full)));
 }
 
 // The player hands the built-in cues to Qt as they are, where a coach's file is handed over
