@@ -1,6 +1,7 @@
 #include "board/CommandLine.h"
 
 #include "board/MapLoader.h"
+#include "platform/PathLookup.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SettingsLocation.h"
 
@@ -11,41 +12,15 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#endif
-
 namespace
 {
-// Whether nothing at all lies at the path. A file behind a folder that may not be entered is
-// something (a file that cannot be read), and so is a link that leads nowhere.
-bool nothingAt(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    struct stat status {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &status) != 0 &&
-           (errno == ENOENT || errno == ENOTDIR);
-#else
-    const QFileInfo info(path);
-    return !info.exists() && !info.isSymLink();
-#endif
-}
-
 // Why a map file cannot be read, in words; empty when it looks readable. Looked at without
 // reading: a pipe is never opened, so this cannot wait for a writer.
 QString unreadableReason(const QString& path)
 {
-#ifdef Q_OS_UNIX
     // A folder on the way that may not be entered hides the file: that is no missing file.
-    struct stat status {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 && errno != ENOENT &&
-        errno != ENOTDIR)
-        return QString::fromLocal8Bit(std::strerror(errno));
-#endif
+    if (const QString problem = platform::lookupProblem(path); !problem.isEmpty())
+        return problem;
     const QFileInfo info(path);
     if (!info.exists())
         return QStringLiteral("there is no such file");
@@ -110,11 +85,11 @@ QString CommandLine::mapFile() const
     if (mapArgument_.isEmpty())
         return QString();
     const QFileInfo here(mapArgument_);
-    if (here.isAbsolute() || !nothingAt(here.absoluteFilePath()))
+    if (here.isAbsolute() || !platform::nothingAt(here.absoluteFilePath()))
         return here.absoluteFilePath();
     const QFileInfo inMapsFolder(QDir(platform::mapsFolder()), mapArgument_);
-    return nothingAt(inMapsFolder.absoluteFilePath()) ? here.absoluteFilePath()
-                                                      : inMapsFolder.absoluteFilePath();
+    return platform::nothingAt(inMapsFolder.absoluteFilePath()) ? here.absoluteFilePath()
+                                                                : inMapsFolder.absoluteFilePath();
 }
 
 bool CommandLine::asksForHelp() const
@@ -176,7 +151,7 @@ void loadMapArgument(MapLoader& loader, const CommandLine& commandLine)
     if (path.isEmpty())
         return;
     const QString given = commandLine.mapArgument();
-    if (QDir::isRelativePath(given) && nothingAt(path)) {
+    if (QDir::isRelativePath(given) && platform::nothingAt(path)) {
         tellUnreadable(given, QStringLiteral("there is no such file in the current folder (%1) "
                                              "nor in the maps folder (%2)")
                                   .arg(QDir::toNativeSeparators(QDir::currentPath()),
