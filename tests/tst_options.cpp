@@ -224,6 +224,8 @@ private slots:
     void matchLength();
     void lastSeconds_data();
     void lastSeconds();
+    void arrowsMoveTheInsertionPoint_data();
+    void arrowsMoveTheInsertionPoint();
 
     void unstorableTextIsRefusedWhenTyped_data();
     void unstorableTextIsRefusedWhenTyped();
@@ -642,8 +644,9 @@ void TestOptions::matchLength_data()
     QTest::newRow("leaving unchanged shows 20:00 on the clock")
         << "20:00" << ns << QStringList{"in", "out"} << "20:00" << 5 << "20:00"
         << QStringList{"setMatchTimerText(20:00)"};
+    // Left still moves the insertion point, from where the key put it.
     QTest::newRow("Down and Left at 1 do nothing")
-        << "1:00" << ns << QStringList{"in", "Down", "Left"} << "1" << 1 << "1:00" << QStringList{};
+        << "1:00" << ns << QStringList{"in", "Down", "Left"} << "1" << 0 << "1:00" << QStringList{};
     QTest::newRow("Up and Right at 98 do nothing")
         << "98:00" << ns << QStringList{"in", "Up", "Right"} << "98" << 2 << "98:00"
         << QStringList{};
@@ -807,6 +810,64 @@ void TestOptions::lastSeconds()
     QCOMPARE(box->text(), shown);
     // The countdowns read it on their next tick; nothing is redrawn now.
     QVERIFY(host_->calls.isEmpty());
+}
+
+void TestOptions::arrowsMoveTheInsertionPoint_data()
+{
+    QTest::addColumn<bool>("duration"); // the match-length box, or the last-seconds one
+    QTest::addColumn<QString>("typed");
+    // Keys pressed then in the entered box.
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+
+    // In the match-length box a key first steps the value and puts the insertion point after
+    // the fourth character; Left and Right then move it as in any box.
+    QTest::newRow("length: Left steps down, then moves back")
+        << true << "20" << QStringList{"Left"} << "19" << 1;
+    QTest::newRow("length: Right steps up, and stays at the end")
+        << true << "20" << QStringList{"Right"} << "21" << 2;
+    QTest::newRow("length: Left twice moves back once from the fourth character")
+        << true << "20" << QStringList{"Left", "Left"} << "18" << 1;
+    QTest::newRow("length: Left then Right")
+        << true << "20" << QStringList{"Left", "Right"} << "20" << 2;
+    QTest::newRow("length: Right past the fourth character")
+        << true << "123456" << QStringList{"Home", "Right"} << "123456" << 5;
+    QTest::newRow("length: Left before the fourth character")
+        << true << "123456" << QStringList{"Left"} << "123455" << 3;
+    QTest::newRow("length: Up and Down leave it after the fourth character")
+        << true << "12" << QStringList{"Up", "Down"} << "12" << 2;
+    QTest::newRow("last seconds: Left") << false << "123" << QStringList{"Left"} << "123" << 2;
+    QTest::newRow("last seconds: Left, Left, Right")
+        << false << "123" << QStringList{"Left", "Left", "Right"} << "123" << 2;
+    QTest::newRow("last seconds: Home, Right")
+        << false << "123" << QStringList{"Home", "Right"} << "123" << 1;
+}
+
+// Left and Right keep moving the insertion point of the text boxes once a value has changed.
+void TestOptions::arrowsMoveTheInsertionPoint()
+{
+    QFETCH(bool, duration);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+
+    auto dialog = open();
+    QLineEdit* box = duration ? dialog->txtMatchDuration() : dialog->txtLastSeconds();
+    focusIn(box);
+    // Typed over what the box held; the insertion point is at the end.
+    box->setText(typed);
+    QCOMPARE(box->cursorPosition(), int(typed.size()));
+    const QMap<QString, Qt::Key> named = {{"Left", Qt::Key_Left},
+                                          {"Right", Qt::Key_Right},
+                                          {"Up", Qt::Key_Up},
+                                          {"Down", Qt::Key_Down},
+                                          {"Home", Qt::Key_Home}};
+    for (const QString& key : keys)
+        QTest::keyClick(box, named.value(key));
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->cursorPosition(), caret);
 }
 
 void TestOptions::unstorableTextIsRefusedWhenTyped_data()

@@ -143,11 +143,6 @@ void fitColumn(const std::vector<platform::Label*>& column)
         label->setFontSize(points);
 }
 
-bool isArrowKey(int key)
-{
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
 QString settingsFilePath()
 {
     return QDir::toNativeSeparators(iniFilePath());
@@ -575,8 +570,10 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
         if (duration) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             txtMatchDuration_KeyDown(key);
-            // The arrows change the value; they must not move the insertion point as well.
-            if (isArrowKey(key))
+            // Then the key has its normal effect: Left and Right move the insertion point
+            // from where KeyDown put it. Up and Down only step the value; a one-line box
+            // has no line to move to.
+            if (key == Qt::Key_Up || key == Qt::Key_Down)
                 return true;
         }
         break;
