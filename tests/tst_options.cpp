@@ -12,6 +12,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "support/DarkDesktop.h"
 #include "support/TestFixture.h"
 #include "support/UnprivilegedScope.h"
 
@@ -211,6 +212,8 @@ private slots:
     void windowAndLayout();
     void noNameIsCut();
     void swatchIsPaintedInsideItsFrame();
+    void darkDesktopKeepsTheDesignedColours();
+    void darkDesktopLeavesTheMainWindowAsItWas();
     void placement_data();
     void placement();
     void openingShowsTheVariablesAndRunsNothing();
@@ -377,6 +380,70 @@ void TestOptions::swatchIsPaintedInsideItsFrame()
         platform::twipsToPixelRect(dialog->lblColor(2)->geometry()).center().toPoint();
     QCOMPARE(frame.pixelColor(middle), QColor(0, 200, 0));
     QVERIFY(frame.pixelColor(middle + QPoint(0, 16)) != QColor(0, 200, 0));
+}
+
+// A dark desktop palette repaints what the dialog leaves to it: its black labels stood on dark
+// grey. The dialog keeps the colours it was designed in, light grey with black text.
+void TestOptions::darkDesktopKeepsTheDesignedColours()
+{
+    const DarkDesktopPalette desktop;
+    QCOMPARE(QWidget().palette().color(QPalette::Window), QColor(34, 32, 32));
+    auto dialog = open();
+    const QColor face(240, 240, 240);
+
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             dialog.get(), dialog->fraColors(), dialog->fraOptions(), dialog->fraSet(),
+             dialog->picOpt(0), dialog->optYes(0), dialog->optNo(9), dialog->cmdSave(),
+             dialog->cmdDelete(), dialog->txtMatchDuration(), dialog->lstIniFiles()}) {
+        // The colours of an enabled control; the Delete button starts disabled.
+        const QPalette p = w->palette();
+        const QByteArray name = w->metaObject()->className();
+        QVERIFY2(p.color(QPalette::Active, QPalette::Window) == face, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::WindowText) == Qt::black, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::Button) == face, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::ButtonText) == Qt::black, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::Base) == Qt::white, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::Text) == Qt::black, name);
+    }
+    QCOMPARE(dialog->fraColors()->backColor(), platform::fromQColor(face));
+
+    // On screen: each name is black ink on the light grey of its frame.
+    const auto expectReadable = [&](QWidget* frame, const platform::Label* label) {
+        const QImage image = frame->grab().toImage();
+        const QRect area = platform::twipsToPixelRect(label->geometry()).toAlignedRect() &
+                           QRect(QPoint(0, 0), image.size() / image.devicePixelRatio());
+        const AreaColours seen = areaColours(image, area);
+        QVERIFY2(seen.background == face, qPrintable(label->text()));
+        QVERIFY2(seen.darkest.lightness() < 60, qPrintable(label->text()));
+    };
+    expectReadable(dialog->fraColors(), dialog->lblName(0));
+    expectReadable(dialog->fraOptions(), dialog->lblOptionName(11));
+    expectReadable(dialog->fraOptions(), dialog->Label1());
+    // A yes/no button's caption is black on light grey too.
+    const QImage yes = dialog->optYes(0)->grab().toImage();
+    const AreaColours seen = areaColours(yes, yes.rect());
+    QCOMPARE(seen.background, face);
+    QVERIFY(seen.darkest.lightness() < 60);
+}
+
+// The main window keeps its own colours and the desktop's palette: only the dialogs are
+// painted in the designed colours.
+void TestOptions::darkDesktopLeavesTheMainWindowAsItWas()
+{
+    const DarkDesktopPalette desktop;
+    MainWindowFixture f(MainWindowFixture::settingsWith("FormColor", "4227072"));
+    frmMain& w = f.window();
+    const QColor formColor(0, 128, 64);
+    {
+        frmOptions dialog(w, &w);
+        QCOMPARE(dialog.palette().color(QPalette::Window), QColor(240, 240, 240));
+    }
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(34, 32, 32));
+    QCOMPARE(w.cmdPopup().palette().color(QPalette::Button), QColor(66, 66, 69));
+    QCOMPARE(w.backColor(), platform::fromQColor(formColor));
+    const QImage shot = w.grab().toImage();
+    // The background below the clock, left of the tuning panel's place: no control there.
+    QCOMPARE(shot.pixelColor(QPoint(10, 44)), formColor);
 }
 
 void TestOptions::placement_data()

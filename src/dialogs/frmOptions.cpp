@@ -6,6 +6,7 @@
 #include "dialogs/OptionsHost.h"
 #include "dialogs/StorableTextValidator.h"
 #include "platform/Controls.h"
+#include "platform/DesignedPalette.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameSurface.h"
 #include "platform/IniProfile.h"
@@ -158,6 +159,8 @@ QString because(const QString& reason)
 
 frmOptions::frmOptions(OptionsHost& host, QWidget* parent) : QDialog(parent), host_(host)
 {
+    // First, so that every control is made in the designed colours.
+    platform::useDesignedPalette(*this);
     setWindowTitle(QStringLiteral("Tavik Options"));
     // A tool window: small title bar with a close box, no minimise, maximise or help box,
     // and no entry in the task bar.
