@@ -4,7 +4,7 @@
 # stays where the window was put, inside the screen's available area, so the coach can still
 # reach the clock and the menu. With openbox a desktop panel takes the bottom of the screen,
 # so the available area is smaller than the screen. The window's place is written unchanged
-# when it closes. Takes about 15 s.
+# when it closes. Takes about 25 s.
 #
 # usage: tests/e2e/tall_board.sh BUILD_DIR   (same variables as run_e2e.sh)
 set -euo pipefail
@@ -66,6 +66,12 @@ area_bottom=$(((AREA_Y + AREA_H - WIN_Y) * 1500 / e2e_scale100))
 last=$(((area_bottom - 1000 - 360) / 350))
 e2e_expect_colour "row $((last + 1)), at the bottom of the area, shows \"00:00\"" 8 \
     $(countdown $((1000 + 350 * last))) "$(e2e_colour IdleTimerColor)"
+
+# The clock answers the coach: a press on it starts the match, and it runs.
+e2e_press_release 657 532
+sleep 0.3
+e2e_changes 1.1 02-clock-runs "${CLOCK[@]}" || e2e_fail "a press on the clock did not start it; see $E2E_SHOT"
+e2e_pass "a press on the clock starts the match"
 
 # The menu button works: its "Load Map" opens the file dialog.
 e2e_click 1790 150
