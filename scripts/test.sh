@@ -51,6 +51,14 @@ for scale in 2 1.5; do
     echo "== tests/e2e/run_e2e.sh at QT_SCALE_FACTOR=$scale"
     E2E_SCALE=$scale tests/e2e/run_e2e.sh build-test
 done
+# A board far taller than the screen keeps the window's top on it, with and without a window
+# manager, on screens of 1, 1.5 and 2 device pixels per pixel.
+for wm in openbox none; do
+    for scale in 1 1.5 2; do
+        echo "== tests/e2e/tall_board.sh with E2E_WM=$wm at QT_SCALE_FACTOR=$scale"
+        E2E_WM=$wm E2E_SCALE=$scale tests/e2e/tall_board.sh build-test
+    done
+done
 
 echo "== static analysis"
 analysis_status=0

@@ -7,6 +7,8 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Scheduler.h"
 #include "platform/Twips.h"
+#include "platform/WindowColor.h"
+#include "support/DarkDesktop.h"
 
 #include <QApplication>
 #include <QFile>
@@ -173,6 +175,52 @@ private slots:
         for (int gap : gaps)
             emptyLines += gap >= lineHeight * 2 / 3;
         QCOMPARE(emptyLines, 2);
+    }
+
+    void darkDesktopKeepsTheDesignedColours_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("description") << "lblDescription";
+        QTest::newRow("version, dark red") << "lblVersion";
+        QTest::newRow("usage text, grey") << "lblStats";
+        QTest::newRow("web address, blue") << "Label2";
+        QTest::newRow("thanks heading, on its opaque band") << "Label3";
+    }
+    // A dark desktop palette repainted the box's grey in dark grey, and its black text could no
+    // longer be read. The box keeps its light grey, and each text its colour on it.
+    void darkDesktopKeepsTheDesignedColours()
+    {
+        QFETCH(QString, part);
+        const DarkDesktopPalette desktop;
+        auto box = makeBox();
+        box->StartScroll();
+        const QColor face(240, 240, 240);
+        QCOMPARE(box->palette().color(QPalette::Active, QPalette::Window), face);
+        QCOMPARE(box->surface()->backColor(), platform::fromQColor(face));
+        for (const QPushButton* button : {box->cmdOK(), box->cmdThx()}) {
+            QCOMPARE(button->palette().color(QPalette::Active, QPalette::Button), face);
+            QCOMPARE(button->palette().color(QPalette::Active, QPalette::ButtonText),
+                     QColor(Qt::black));
+        }
+
+        const std::map<QString, const platform::Label*> parts = {
+            {"lblDescription", &box->lblDescription()},
+            {"lblVersion", &box->lblVersion()},
+            {"lblStats", &box->lblStats()},
+            {"Label2", &box->Label2()},
+            {"Label3", &box->Label3()}};
+        const platform::Label& label = *parts.at(part);
+        const QImage image = box->surface()->grab().toImage();
+        const QRect area = platform::twipsToPixelRect(label.geometry()).toAlignedRect() &
+                           QRect(QPoint(0, 0), image.size() / image.devicePixelRatio());
+        const AreaColours seen = areaColours(image, area);
+        QCOMPARE(seen.background, face);
+        // The text's darkest pixels are its own colour, at full strength in the stems.
+        const QColor ink = platform::toQColor(label.foreColor());
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 48; };
+        QVERIFY2(near(seen.darkest.red(), ink.red()) && near(seen.darkest.green(), ink.green()) &&
+                     near(seen.darkest.blue(), ink.blue()),
+                 qPrintable(seen.darkest.name() + QStringLiteral(" for ") + ink.name()));
     }
 
     void thanksText()

@@ -2,9 +2,11 @@
 #include "board/MapLoader.h"
 #include "platform/Twips.h"
 #include "support/TestFixture.h"
+#include "support/WindowManagerRule.h"
 #include "timing/TunePanel.h"
 
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <climits>
 
@@ -51,6 +53,8 @@ private slots:
     void itemBackground();
     void alternatingListColours();
     void headerColoursAfterLoad();
+    void tallBoardKeepsTheTopOnScreen_data();
+    void tallBoardKeepsTheTopOnScreen();
 };
 
 void TestBoardLayout::exampleHeaders_data()
@@ -381,6 +385,68 @@ void TestBoardLayout::headerColoursAfterLoad()
         QCOMPARE(h.lblCat->foreColor(), 33023.0);
         QCOMPARE(h.lineCat->color(), 33023.0);
         QVERIFY(h.lblCat->bold());
+    }
+}
+
+void TestBoardLayout::tallBoardKeepsTheTopOnScreen_data()
+{
+    // The window's top as a share of the height of the screen's available area, from its top.
+    QTest::addColumn<double>("place");
+    QTest::addColumn<int>("rows");
+    // Whether a window manager leaves the window where it is.
+    QTest::addColumn<bool>("stays");
+    // Whether the window has the board's whole height.
+    QTest::addColumn<bool>("whole");
+
+    // A board of 400 rows is over 9000 pixels, more than ten screens of the test platform.
+    QTest::newRow("at the top of the area") << 0.0 << 400 << true << false;
+    QTest::newRow("in the middle of the area") << 0.5 << 400 << true << false;
+    // There the window is still a screen tall, and lifted until a tenth of it shows.
+    QTest::newRow("near the bottom edge: lifted, its top on screen")
+        << 0.99 << 400 << false << false;
+    // Placed so by the coach or the settings: the board does not move it.
+    QTest::newRow("above the area: left there") << -0.25 << 400 << true << false;
+    QTest::newRow("a board of three screens keeps its height") << 0.0 << 100 << true << true;
+}
+
+// A window manager keeps a tenth of a window on the screen and pushes the top of a taller one
+// above it, where the map name, the clock and the menu button cannot be reached: a board that
+// grows keeps the window short enough for its top to stay. The twips stay as laid out.
+void TestBoardLayout::tallBoardKeepsTheTopOnScreen()
+{
+    QFETCH(double, place);
+    QFETCH(int, rows);
+    QFETCH(bool, stays);
+    QFETCH(bool, whole);
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    const QRect area = w.screen()->availableGeometry();
+    w.moveTwips(150, (area.top() + int(place * area.height())) * 15);
+    const QPoint placed = w.pos();
+    f.loadMap(mapOfRows(rows));
+    QCOMPARE(f.vars().ItemCount, rows);
+    const int twipsHigh = 600 + 400 + 350 * rows + 500;
+
+    // Switching the next-respawn column sizes the window again; it keeps its height.
+    for (bool show : {true, false}) {
+        f.vars().ShowItemsTimers = show;
+        w.AjusteLargeur();
+        QCOMPARE(w.sizeTwips(), QSize(show ? 2530 : 2050, twipsHigh));
+        QCOMPARE(w.pos(), placed);
+        const int height = w.height();
+        if (whole)
+            QCOMPARE(height, platform::twipsToPixels(twipsHigh));
+        else
+            QVERIFY2(height >= area.height(), qPrintable(QString::number(height)));
+        const int given = topGivenByWindowManager(area, w.pos().y(), height);
+        QVERIFY2(given >= area.top() || given == placed.y(),
+                 qPrintable(QStringLiteral("a %1-pixel window at %2 is put at %3")
+                                .arg(height)
+                                .arg(placed.y())
+                                .arg(given)));
+        QCOMPARE(given == placed.y(), stays);
+        // The board still reaches the bottom of the area.
+        QVERIFY(given + height > area.bottom());
     }
 }
 

@@ -1,9 +1,11 @@
 #include "support/TestFixture.h"
 
 #include "core/ItemCatalogue.h"
+#include "support/WindowManagerRule.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QtTest>
 #include <cmath>
 
@@ -18,6 +20,8 @@ public:
 private slots:
     void iconsAreDrawnAtTheScreenResolution_data();
     void iconsAreDrawnAtTheScreenResolution();
+    void tallBoardKeepsTheTopOnScreen_data();
+    void tallBoardKeepsTheTopOnScreen();
 
 private:
     qreal scale_;
@@ -78,6 +82,49 @@ void TestHighDpi::iconsAreDrawnAtTheScreenResolution()
     QVERIFY2(
         best == opaque,
         qPrintable(QStringLiteral("%1 of %2 opaque pixels shown unchanged").arg(best).arg(opaque)));
+}
+
+void TestHighDpi::tallBoardKeepsTheTopOnScreen_data()
+{
+    // The window's top as a share of the height of the screen's available area.
+    QTest::addColumn<double>("place");
+    // And this many pixels further down: a top that falls between two device pixels.
+    QTest::addColumn<int>("nudge");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("at the top of the area") << 0.0 << 0 << true;
+    QTest::newRow("a pixel below the top") << 0.0 << 1 << true;
+    QTest::newRow("in the middle of the area") << 0.5 << 1 << true;
+    QTest::newRow("near the bottom edge: lifted") << 0.99 << 0 << false;
+}
+
+// The window manager works in device pixels: a board far taller than the screen leaves the
+// window short enough there too for the window's top to stay on the screen.
+void TestHighDpi::tallBoardKeepsTheTopOnScreen()
+{
+    QFETCH(double, place);
+    QFETCH(int, nudge);
+    QFETCH(bool, stays);
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    const QRect area = w.screen()->availableGeometry();
+    const int top = area.top() + int(place * area.height()) + nudge;
+    w.moveTwips(150, top * 15);
+    f.loadMap(mapOfRows(400));
+    QCOMPARE(w.pos().y(), top);
+
+    const auto device = [this](int logical) { return int(std::lround(logical * scale_)); };
+    const QRect deviceArea(device(area.x()), device(area.y()), device(area.width()),
+                           device(area.height()));
+    const int deviceTop = device(w.pos().y());
+    const int deviceHeight = device(w.height());
+    QVERIFY(deviceHeight >= deviceArea.height());
+    const int given = topGivenByWindowManager(deviceArea, deviceTop, deviceHeight);
+    QVERIFY2(given >= deviceArea.top(),
+             qPrintable(QStringLiteral("a %1-pixel window at %2 is put at %3")
+                            .arg(deviceHeight)
+                            .arg(deviceTop)
+                            .arg(given)));
+    QCOMPARE(given == deviceTop, stays);
 }
 
 int main(int argc, char* argv[])

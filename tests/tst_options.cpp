@@ -12,6 +12,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "support/DarkDesktop.h"
 #include "support/TestFixture.h"
 #include "support/UnprivilegedScope.h"
 
@@ -211,6 +212,8 @@ private slots:
     void windowAndLayout();
     void noNameIsCut();
     void swatchIsPaintedInsideItsFrame();
+    void darkDesktopKeepsTheDesignedColours();
+    void darkDesktopLeavesTheMainWindowAsItWas();
     void placement_data();
     void placement();
     void openingShowsTheVariablesAndRunsNothing();
@@ -224,6 +227,8 @@ private slots:
     void matchLength();
     void lastSeconds_data();
     void lastSeconds();
+    void arrowsMoveTheInsertionPoint_data();
+    void arrowsMoveTheInsertionPoint();
 
     void unstorableTextIsRefusedWhenTyped_data();
     void unstorableTextIsRefusedWhenTyped();
@@ -375,6 +380,70 @@ void TestOptions::swatchIsPaintedInsideItsFrame()
         platform::twipsToPixelRect(dialog->lblColor(2)->geometry()).center().toPoint();
     QCOMPARE(frame.pixelColor(middle), QColor(0, 200, 0));
     QVERIFY(frame.pixelColor(middle + QPoint(0, 16)) != QColor(0, 200, 0));
+}
+
+// A dark desktop palette repaints what the dialog leaves to it: its black labels stood on dark
+// grey. The dialog keeps the colours it was designed in, light grey with black text.
+void TestOptions::darkDesktopKeepsTheDesignedColours()
+{
+    const DarkDesktopPalette desktop;
+    QCOMPARE(QWidget().palette().color(QPalette::Window), QColor(34, 32, 32));
+    auto dialog = open();
+    const QColor face(240, 240, 240);
+
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             dialog.get(), dialog->fraColors(), dialog->fraOptions(), dialog->fraSet(),
+             dialog->picOpt(0), dialog->optYes(0), dialog->optNo(9), dialog->cmdSave(),
+             dialog->cmdDelete(), dialog->txtMatchDuration(), dialog->lstIniFiles()}) {
+        // The colours of an enabled control; the Delete button starts disabled.
+        const QPalette p = w->palette();
+        const QByteArray name = w->metaObject()->className();
+        QVERIFY2(p.color(QPalette::Active, QPalette::Window) == face, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::WindowText) == Qt::black, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::Button) == face, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::ButtonText) == Qt::black, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::Base) == Qt::white, name);
+        QVERIFY2(p.color(QPalette::Active, QPalette::Text) == Qt::black, name);
+    }
+    QCOMPARE(dialog->fraColors()->backColor(), platform::fromQColor(face));
+
+    // On screen: each name is black ink on the light grey of its frame.
+    const auto expectReadable = [&](QWidget* frame, const platform::Label* label) {
+        const QImage image = frame->grab().toImage();
+        const QRect area = platform::twipsToPixelRect(label->geometry()).toAlignedRect() &
+                           QRect(QPoint(0, 0), image.size() / image.devicePixelRatio());
+        const AreaColours seen = areaColours(image, area);
+        QVERIFY2(seen.background == face, qPrintable(label->text()));
+        QVERIFY2(seen.darkest.lightness() < 60, qPrintable(label->text()));
+    };
+    expectReadable(dialog->fraColors(), dialog->lblName(0));
+    expectReadable(dialog->fraOptions(), dialog->lblOptionName(11));
+    expectReadable(dialog->fraOptions(), dialog->Label1());
+    // A yes/no button's caption is black on light grey too.
+    const QImage yes = dialog->optYes(0)->grab().toImage();
+    const AreaColours seen = areaColours(yes, yes.rect());
+    QCOMPARE(seen.background, face);
+    QVERIFY(seen.darkest.lightness() < 60);
+}
+
+// The main window keeps its own colours and the desktop's palette: only the dialogs are
+// painted in the designed colours.
+void TestOptions::darkDesktopLeavesTheMainWindowAsItWas()
+{
+    const DarkDesktopPalette desktop;
+    MainWindowFixture f(MainWindowFixture::settingsWith("FormColor", "4227072"));
+    frmMain& w = f.window();
+    const QColor formColor(0, 128, 64);
+    {
+        frmOptions dialog(w, &w);
+        QCOMPARE(dialog.palette().color(QPalette::Window), QColor(240, 240, 240));
+    }
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(34, 32, 32));
+    QCOMPARE(w.cmdPopup().palette().color(QPalette::Button), QColor(66, 66, 69));
+    QCOMPARE(w.backColor(), platform::fromQColor(formColor));
+    const QImage shot = w.grab().toImage();
+    // The background below the clock, left of the tuning panel's place: no control there.
+    QCOMPARE(shot.pixelColor(QPoint(10, 44)), formColor);
 }
 
 void TestOptions::placement_data()
@@ -642,8 +711,9 @@ void TestOptions::matchLength_data()
     QTest::newRow("leaving unchanged shows 20:00 on the clock")
         << "20:00" << ns << QStringList{"in", "out"} << "20:00" << 5 << "20:00"
         << QStringList{"setMatchTimerText(20:00)"};
+    // Left still moves the insertion point, from where the key put it.
     QTest::newRow("Down and Left at 1 do nothing")
-        << "1:00" << ns << QStringList{"in", "Down", "Left"} << "1" << 1 << "1:00" << QStringList{};
+        << "1:00" << ns << QStringList{"in", "Down", "Left"} << "1" << 0 << "1:00" << QStringList{};
     QTest::newRow("Up and Right at 98 do nothing")
         << "98:00" << ns << QStringList{"in", "Up", "Right"} << "98" << 2 << "98:00"
         << QStringList{};
@@ -807,6 +877,64 @@ void TestOptions::lastSeconds()
     QCOMPARE(box->text(), shown);
     // The countdowns read it on their next tick; nothing is redrawn now.
     QVERIFY(host_->calls.isEmpty());
+}
+
+void TestOptions::arrowsMoveTheInsertionPoint_data()
+{
+    QTest::addColumn<bool>("duration"); // the match-length box, or the last-seconds one
+    QTest::addColumn<QString>("typed");
+    // Keys pressed then in the entered box.
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+
+    // In the match-length box a key first steps the value and puts the insertion point after
+    // the fourth character; Left and Right then move it as in any box.
+    QTest::newRow("length: Left steps down, then moves back")
+        << true << "20" << QStringList{"Left"} << "19" << 1;
+    QTest::newRow("length: Right steps up, and stays at the end")
+        << true << "20" << QStringList{"Right"} << "21" << 2;
+    QTest::newRow("length: Left twice moves back once from the fourth character")
+        << true << "20" << QStringList{"Left", "Left"} << "18" << 1;
+    QTest::newRow("length: Left then Right")
+        << true << "20" << QStringList{"Left", "Right"} << "20" << 2;
+    QTest::newRow("length: Right past the fourth character")
+        << true << "123456" << QStringList{"Home", "Right"} << "123456" << 5;
+    QTest::newRow("length: Left before the fourth character")
+        << true << "123456" << QStringList{"Left"} << "123455" << 3;
+    QTest::newRow("length: Up and Down leave it after the fourth character")
+        << true << "12" << QStringList{"Up", "Down"} << "12" << 2;
+    QTest::newRow("last seconds: Left") << false << "123" << QStringList{"Left"} << "123" << 2;
+    QTest::newRow("last seconds: Left, Left, Right")
+        << false << "123" << QStringList{"Left", "Left", "Right"} << "123" << 2;
+    QTest::newRow("last seconds: Home, Right")
+        << false << "123" << QStringList{"Home", "Right"} << "123" << 1;
+}
+
+// Left and Right keep moving the insertion point of the text boxes once a value has changed.
+void TestOptions::arrowsMoveTheInsertionPoint()
+{
+    QFETCH(bool, duration);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+
+    auto dialog = open();
+    QLineEdit* box = duration ? dialog->txtMatchDuration() : dialog->txtLastSeconds();
+    focusIn(box);
+    // Typed over what the box held; the insertion point is at the end.
+    box->setText(typed);
+    QCOMPARE(box->cursorPosition(), int(typed.size()));
+    const QMap<QString, Qt::Key> named = {{"Left", Qt::Key_Left},
+                                          {"Right", Qt::Key_Right},
+                                          {"Up", Qt::Key_Up},
+                                          {"Down", Qt::Key_Down},
+                                          {"Home", Qt::Key_Home}};
+    for (const QString& key : keys)
+        QTest::keyClick(box, named.value(key));
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->cursorPosition(), caret);
 }
 
 void TestOptions::unstorableTextIsRefusedWhenTyped_data()

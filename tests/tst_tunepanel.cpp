@@ -147,10 +147,33 @@ void TestTunePanel::buttons_data()
     QTest::newRow("minute plus 00:00") << "cmdMinPlus"
                                        << "00:00"
                                        << "01:00";
-    // The largest time value: going past it would no longer read back.
+    // The largest time value, 546:07: a step past it stops there, and at it nothing happens.
+    QTest::newRow("minute plus 545:30 stops at 546:07") << "cmdMinPlus"
+                                                        << "545:30"
+                                                        << "546:07";
+    QTest::newRow("minute plus 545:07 reaches 546:07") << "cmdMinPlus"
+                                                       << "545:07"
+                                                       << "546:07";
+    QTest::newRow("second plus 546:06 reaches 546:07") << "cmdSecPlus"
+                                                       << "546:06"
+                                                       << "546:07";
+    QTest::newRow("minute plus 546:07 does nothing") << "cmdMinPlus"
+                                                     << "546:07"
+                                                     << "546:07";
     QTest::newRow("second plus 546:07 does nothing") << "cmdSecPlus"
                                                      << "546:07"
                                                      << "546:07";
+    // A reading past the range, as a clock text may hold, is not pulled back by a plus.
+    QTest::newRow("minute plus 600:00 does nothing") << "cmdMinPlus"
+                                                     << "600:00"
+                                                     << "600:00";
+    // The other end of the range: a minus that would reach zero does nothing.
+    QTest::newRow("minute minus 01:30 gives 00:30") << "cmdMinMoins"
+                                                    << "01:30"
+                                                    << "00:30";
+    QTest::newRow("minute minus 00:59 stays") << "cmdMinMoins"
+                                              << "00:59"
+                                              << "00:59";
 }
 
 void TestTunePanel::buttons()

@@ -4,6 +4,7 @@
 #include "dialogs/AboutAddresses.h"
 #include "platform/ControlSurface.h"
 #include "platform/Controls.h"
+#include "platform/DesignedPalette.h"
 #include "platform/OpenWeb.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Scheduler.h"
@@ -81,6 +82,8 @@ QPixmap iconPicture(int widthTwips, int heightTwips)
 frmAbout::frmAbout(const Vars& vars, platform::Scheduler& scheduler, QWidget* parent)
     : QDialog(parent)
 {
+    // First, so that every control is made in the designed colours.
+    platform::useDesignedPalette(*this);
     setWindowTitle(QStringLiteral("About Tavik"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     surface_ = new platform::ControlSurface(this);

@@ -6,6 +6,7 @@
 #include "dialogs/OptionsHost.h"
 #include "dialogs/StorableTextValidator.h"
 #include "platform/Controls.h"
+#include "platform/DesignedPalette.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameSurface.h"
 #include "platform/IniProfile.h"
@@ -143,11 +144,6 @@ void fitColumn(const std::vector<platform::Label*>& column)
         label->setFontSize(points);
 }
 
-bool isArrowKey(int key)
-{
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
 QString settingsFilePath()
 {
     return QDir::toNativeSeparators(iniFilePath());
@@ -163,6 +159,8 @@ QString because(const QString& reason)
 
 frmOptions::frmOptions(OptionsHost& host, QWidget* parent) : QDialog(parent), host_(host)
 {
+    // First, so that every control is made in the designed colours.
+    platform::useDesignedPalette(*this);
     setWindowTitle(QStringLiteral("Tavik Options"));
     // A tool window: small title bar with a close box, no minimise, maximise or help box,
     // and no entry in the task bar.
@@ -575,8 +573,10 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
         if (duration) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             txtMatchDuration_KeyDown(key);
-            // The arrows change the value; they must not move the insertion point as well.
-            if (isArrowKey(key))
+            // Then the key has its normal effect: Left and Right move the insertion point
+            // from where KeyDown put it. Up and Down only step the value; a one-line box
+            // has no line to move to.
+            if (key == Qt::Key_Up || key == Qt::Key_Down)
                 return true;
         }
         break;

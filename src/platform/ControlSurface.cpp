@@ -5,6 +5,7 @@
 #include "platform/ScaledPictures.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "platform/WindowRoom.h"
 
 #include <QBackingStore>
 #include <QHelpEvent>
@@ -264,8 +265,13 @@ void ControlSurface::setSizeTwips(int width, int height)
 {
     sizeTwips_ = QSize(width, height);
     constexpr int MaxPixels = 32767;
+    int tallest = MaxPixels;
+    // A window stays short enough for a window manager to leave its top on its screen.
+    if (const QScreen* s = isWindow() ? screen() : nullptr)
+        tallest =
+            std::min(tallest, tallestWindowOnScreen(s->availableGeometry(), frameGeometry().top()));
     setFixedSize(std::clamp(twipsToPixels(width), 1, MaxPixels),
-                 std::clamp(twipsToPixels(height), 1, MaxPixels));
+                 std::clamp(twipsToPixels(height), 1, tallest));
 }
 
 void ControlSurface::endBulkChange()

@@ -63,7 +63,8 @@ public:
     void repaintPixels(const QRect& pixels);
 
     // The surface's size in twips. The size on screen is limited to what a window system
-    // can map (32767 pixels), while the twips value is kept as set.
+    // can map (32767 pixels) and, for a window, to what a window manager leaves the top of on
+    // its screen (tallestWindowOnScreen), while the twips value is kept as set.
     QSize sizeTwips() const { return sizeTwips_; }
     void setSizeTwips(int width, int height);
 

@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 TunePanel::TunePanel(QWidget* parent, platform::Label& lblMatchTimer)
     : QFrame(parent), clock_(lblMatchTimer)
@@ -55,11 +56,13 @@ void TunePanel::hideEvent(QHideEvent* event)
 
 void TunePanel::addSeconds(int seconds)
 {
-    const double s = Secondes(clock_.text()) + seconds;
-    // Past the largest time value the button does nothing.
-    if (s > 32767)
+    constexpr double Largest = 32767; // 546:07, the largest time value
+    const double s = Secondes(clock_.text());
+    // A step past the largest time value stops there; at it (or beyond, typed by hand) the
+    // button does nothing.
+    if (s >= Largest)
         return;
-    clock_.setText(Minutes(toTimeValue(s)));
+    clock_.setText(Minutes(toTimeValue(std::min(s + seconds, Largest))));
 }
 
 void TunePanel::subtractSeconds(int seconds)
