@@ -341,15 +341,13 @@ void frmOptions::placeBesideMainWindow()
                                platform::twipsToPixels(kept.width()),
                                platform::twipsToPixels(kept.height()));
         const QRect px = main->geometry();
-        mainTwips = keptPixels == px
-                        ? kept
-                        : QRect(px.x() * 15, px.y() * 15, px.width() * 15, px.height() * 15);
+        mainTwips = keptPixels == px ? kept : platform::pixelRectToTwips(px);
         if (main->screen())
             screen = main->screen();
     }
     const QRect screenPx = screen ? screen->geometry() : QRect();
     // Half of the main window's screen, measured from that screen's own left edge.
-    const double middle = (screenPx.x() + screenPx.width() / 2.0) * 15.0;
+    const double middle = (screenPx.x() + screenPx.width() / 2.0) * platform::TwipsPerPixel;
     const int width = platform::pixelsToTwips(frameGeometry().width());
     const int left =
         middle < mainTwips.left() ? mainTwips.left() - width : mainTwips.left() + mainTwips.width();
