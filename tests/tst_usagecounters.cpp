@@ -18,6 +18,7 @@
 #include "support/TestFixture.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -89,10 +90,18 @@ int runCopy(const QString& folder, int rounds, int items)
         platform::Scheduler clock;
         platform::ScriptedDialogs dialogs;
         frmMain window(clock, dialogs);
-        window.setEndProgram([] {});
+        // As in the program, the event loop runs until the close has written the settings.
+        QEventLoop running;
+        bool ended = false;
+        window.setEndProgram([&] {
+            ended = true;
+            running.quit();
+        });
         for (int i = 0; i < items; ++i)
             window.vars().TimedItemCount = incrementCounter(window.vars().TimedItemCount);
         window.close();
+        if (!ended)
+            running.exec();
     }
     return 0;
 }
