@@ -13,6 +13,7 @@
 #include "platform/TextConversions.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "settings/SettingsWriteMessage.h"
 #include "settings/modIniFiles.h"
 
 #include <QCloseEvent>
@@ -146,11 +147,6 @@ void fitColumn(const std::vector<platform::Label*>& column)
 bool isArrowKey(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
-QString settingsFilePath()
-{
-    return QDir::toNativeSeparators(iniFilePath());
 }
 
 // " (why)" after what failed, nothing when no reason is known.
@@ -629,22 +625,7 @@ void frmOptions::showWriteFailure(const QString& title, const QString& text)
 void frmOptions::cmdSave_Click()
 {
     commitPendingEdit(cmdSave_);
-    const IniWriteReport report = host_.WriteIniFile(QString());
-    if (!report.fileWritten)
-        showWriteFailure(MessageTitle,
-                         QStringLiteral("The settings file could not be written%2:\n%1\n\n"
-                                        "The current options and colours stay in effect, but "
-                                        "they are not saved as the defaults for the next start. "
-                                        "The file keeps what it held before.")
-                             .arg(settingsFilePath(), because(report.failure)));
-    else if (!report.refusedKeys.isEmpty())
-        host_.dialogs().messageBox(
-            this, MessageTitle,
-            QStringLiteral("The options and colours were saved in the settings file\n%1\n"
-                           "as the defaults for the next start, except %2: the file cannot "
-                           "store that text and keeps what it held for it before.")
-                .arg(settingsFilePath(), report.refusedKeys.join(QStringLiteral(", "))),
-            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    reportSettingsWrite(host_.dialogs(), this, host_.WriteIniFile(QString()));
     accept();
 }
 
