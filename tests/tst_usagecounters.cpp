@@ -99,18 +99,13 @@ int runCopy(const QString& folder, int rounds, int items)
         platform::Scheduler clock;
         platform::ScriptedDialogs dialogs;
         frmMain window(clock, dialogs);
-        // As in the program, the event loop runs until the close has written the settings.
-        QEventLoop running;
-        bool ended = false;
-        window.setEndProgram([&] {
-            ended = true;
-            running.quit();
-        });
         for (int i = 0; i < items; ++i)
             window.vars().TimedItemCount = incrementCounter(window.vars().TimedItemCount);
-        window.close();
-        if (!ended)
-            running.exec();
+        // As in the program: the application runs until the close has written the settings
+        // and ended it.
+        window.show();
+        QTimer::singleShot(0, &window, &QWidget::close);
+        QApplication::exec();
     }
     return 0;
 }
@@ -168,28 +163,54 @@ private:
     QtMessageHandler previous_;
 };
 
-// Runs the event loop until done() or the deadline, and tells the longest time it went without
-// turning: a wait on the window's own thread would show as a stall that long.
-qint64 longestStallUntil(const std::function<bool()>& done, int deadlineMs)
+// Generous bounds, not speed targets: far below the waits that these replace (a blocking
+// second, and ten seconds), far above what a loaded machine needs otherwise.
+constexpr qint64 StallBoundMs = 900;
+constexpr qint64 UpdateBoundMs = 3000;
+
+// How the event loop ran while the test waited on it.
+struct LoopRun {
+    qint64 elapsedMs = 0;
+    // The longest time between two turns of a 5 ms timer. The time after the last turn is not
+    // counted: it holds the write that ends an update, which a busy disk can stretch.
+    qint64 longestGapMs = 0;
+};
+
+// Runs the event loop until done() or the deadline.
+LoopRun runLoopUntil(const std::function<bool()>& done, int deadlineMs)
 {
-    QElapsedTimer sinceLastTurn;
-    sinceLastTurn.start();
-    qint64 longest = 0;
+    LoopRun run;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 lastTurn = 0;
     QTimer turn;
+    turn.setTimerType(Qt::PreciseTimer);
     turn.setInterval(5);
-    QObject::connect(&turn, &QTimer::timeout,
-                     [&] { longest = std::max(longest, sinceLastTurn.restart()); });
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        const qint64 now = timer.elapsed();
+        run.longestGapMs = std::max(run.longestGapMs, now - lastTurn);
+        lastTurn = now;
+    });
     turn.start();
     const QDeadlineTimer deadline(deadlineMs);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    return std::max(longest, sinceLastTurn.elapsed());
+    run.elapsedMs = timer.elapsed();
+    return run;
 }
 
-// Generous bounds, far above what the updates take and far below the waits they replaced: a
-// step of the window's own thread, and a whole update that waits out a held lock.
-constexpr qint64 StallBoundMs = 500;
-constexpr qint64 UpdateBoundMs = 3000;
+// The window's thread kept turning all along, as a window that answers does: a wait for the
+// lock on it would leave a second without a turn.
+bool keptTurning(const LoopRun& run)
+{
+    return run.longestGapMs < StallBoundMs;
+}
+
+QByteArray describe(const LoopRun& run)
+{
+    return "the event loop stood still for " + QByteArray::number(run.longestGapMs) + " ms of " +
+           QByteArray::number(run.elapsedMs);
+}
 
 } // namespace
 
@@ -499,15 +520,19 @@ void TestUsageCounters::noWaitAndNoCountLost()
 
         // Start-up: the window's thread is never held up, the lock is waited for a second at
         // most, and a start not stored now is still to be stored.
+        const bool held = place == LockPlace::HeldByAnotherCopy;
         QElapsedTimer timer;
         timer.start();
         std::unique_ptr<usagecounters::LockedUpdate> start = updateLaunchCount(vars);
-        QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
-        const qint64 startStall =
-            longestStallUntil([&] { return !start->isPending(); }, UpdateBoundMs + 1000);
+        if (held) {
+            QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY(start->isPending());
+        }
+        const LoopRun startRun =
+            runLoopUntil([&] { return !start->isPending(); }, UpdateBoundMs + 1000);
         QVERIFY2(!start->isPending(), "start-up still waits for the lock");
         QVERIFY2(timer.elapsed() < UpdateBoundMs, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY2(startStall < StallBoundMs, qPrintable(QString::number(startStall)));
+        QVERIFY2(keptTurning(startRun), describe(startRun));
         QCOMPARE(launched(), startStored ? QStringLiteral("42") : QStringLiteral("41"));
         QCOMPARE(usagecounters::startIsUnstored(vars), !startStored);
 
@@ -518,11 +543,14 @@ void TestUsageCounters::noWaitAndNoCountLost()
         timer.restart();
         std::unique_ptr<usagecounters::LockedUpdate> close =
             updateClosingSettings(vars, QPoint(150, 300), [&] { ended = true; });
-        QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
-        const qint64 closeStall = longestStallUntil([&] { return ended; }, UpdateBoundMs + 1000);
+        if (held) {
+            QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY(!ended);
+        }
+        const LoopRun closeRun = runLoopUntil([&] { return ended; }, UpdateBoundMs + 1000);
         QVERIFY2(ended, "the close still waits for the lock");
         QVERIFY2(timer.elapsed() < UpdateBoundMs, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY2(closeStall < StallBoundMs, qPrintable(QString::number(closeStall)));
+        QVERIFY2(keptTurning(closeRun), describe(closeRun));
         QCOMPARE(launched(), closeStored ? QStringLiteral("42") : QStringLiteral("41"));
         QCOMPARE(timedItems(), closeStored ? QStringLiteral("13") : QStringLiteral("10"));
     }
@@ -582,14 +610,16 @@ void TestUsageCounters::windowNeverWaitsForTheLock()
     LockMessages said;
 
     // The window is there at once and answers while the start's update waits.
+    const bool held = place == LockPlace::HeldByAnotherCopy;
     QElapsedTimer timer;
     timer.start();
     auto copy = std::make_unique<SecondCopy>();
-    QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < (held ? StallBoundMs : UpdateBoundMs),
+             qPrintable(QString::number(timer.elapsed())));
     copy->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(copy->window.get()));
-    const qint64 stall = longestStallUntil([] { return false; }, 1500);
-    QVERIFY2(stall < StallBoundMs, qPrintable(QString::number(stall)));
+    const LoopRun running = runLoopUntil([] { return false; }, 1500);
+    QVERIFY2(keptTurning(running), describe(running));
     QCOMPARE(launched(), launchedAfterStart);
     QCOMPARE(copy->window->vars().LaunchCount, 42);
 
@@ -601,10 +631,14 @@ void TestUsageCounters::windowNeverWaitsForTheLock()
     timer.restart();
     copy->window->close();
     QVERIFY(!copy->window->isVisible());
-    QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
-    longestStallUntil([&] { return ended; }, UpdateBoundMs + 1000);
+    if (held) {
+        QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!ended);
+    }
+    const LoopRun closing = runLoopUntil([&] { return ended; }, UpdateBoundMs + 1000);
     QVERIFY2(ended, "the close still waits for the lock");
     QVERIFY2(timer.elapsed() < UpdateBoundMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(keptTurning(closing), describe(closing));
     QCOMPARE(launched(), QStringLiteral("42"));
     QCOMPARE(timedItems(), QStringLiteral("12"));
     copy.reset();

@@ -114,17 +114,22 @@ LockedUpdate::LockedUpdate(const QString& settingsPath, IfStillHeld ifStillHeld,
       finished_(std::move(finished))
 {
     retry_.setInterval(RetryMs);
-    QObject::connect(&retry_, &QTimer::timeout, [this] {
+    QObject::connect(&retry_, &QTimer::timeout, &retry_, [this] {
         if (attempt(false)) {
             retry_.stop();
+            keepRunning_.reset();
             finish();
         }
     });
     deadline_.setRemainingTime(MaxWaitMs);
-    if (attempt(false))
+    if (attempt(false)) {
         finish();
-    else
-        retry_.start();
+        return;
+    }
+    // The application would end with its last window, cutting the wait short.
+    if (ifStillHeld_ == IfStillHeld::WriteWithoutLock)
+        keepRunning_.emplace();
+    retry_.start();
 }
 
 LockedUpdate::~LockedUpdate()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QEventLoopLocker>
 #include <QString>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -103,6 +105,7 @@ private:
     QDeadlineTimer deadline_;
     QString holding_;
     QDeadlineTimer holdingDeadline_;
+    std::optional<QEventLoopLocker> keepRunning_;
 };
 
 } // namespace usagecounters
