@@ -34,7 +34,8 @@ launch_within_bound() {
     e2e_pass "$what: the window mapped after $took ms"
 }
 
-# Asks the window to close and fails unless Tavik ends within the bound, with status 0.
+# Asks the window to close and fails unless Tavik ends within the bound, with status 0; sets
+# CLOSE_MS to how long it took.
 close_within_bound() {
     local what=$1 start took
     start=$(now_ms)
@@ -44,6 +45,7 @@ close_within_bound() {
     e2e_wait_exit 1
     ((took <= BOUND_MS)) || e2e_fail "$what: the close took $took ms"
     e2e_pass "$what: the close ended Tavik after $took ms"
+    CLOSE_MS=$took
 }
 
 # --- 1. Another live process holds the lock ---
@@ -61,8 +63,11 @@ launched_is 41 || e2e_fail "the start was written while another process held the
 e2e_pass "the start is not written while another process holds the lock (Launched=41)"
 e2e_expect_colour "the window is drawn while the start waits" 200 0 0 2050 255 "$(e2e_colour FormColor)"
 close_within_bound "the lock held by another process"
+# A wait is never shorter than it is: a close that took less did not wait for the holder.
+((CLOSE_MS >= 1000)) || e2e_fail "the close did not wait a second for the holder of the lock ($CLOSE_MS ms)"
+e2e_pass "the close waited a second for the holder, then wrote without the lock"
 e2e_expect_ini Stats Launched 42
-((${#e2e_pids[@]} > 0)) && kill -0 "$holder" || e2e_fail "the holder ended before it let go"
+kill -0 "$holder" 2>/dev/null || e2e_fail "the holder ended before it let go"
 [[ -e "$lock" ]] || e2e_fail "the holder's lock file is gone: Tavik took it over"
 e2e_pass "the holder's lock file was left alone"
 [[ "$(lock_messages)" == 0 ]] || e2e_fail "a message about the lock: $(grep 'usage counters' "$E2E_LOG")"
