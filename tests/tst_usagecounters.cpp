@@ -194,7 +194,7 @@ LoopRun runLoopUntil(const std::function<bool()>& done, int deadlineMs)
     turn.start();
     const QDeadlineTimer deadline(deadlineMs);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     run.elapsedMs = timer.elapsed();
     return run;
 }
