@@ -27,6 +27,7 @@ e2e_scripts=(
     tests/e2e/full_match.sh
     tests/e2e/full_disk.sh
     tests/e2e/signals.sh
+    tests/e2e/locks.sh
     tests/e2e/hotkeys.sh
     tests/e2e/hotkeys_grabbed.sh
     tests/e2e/bad_files.sh

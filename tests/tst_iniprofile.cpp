@@ -2,12 +2,18 @@
 #include "platform/ProgramInfo.h"
 #include "settings/modIniFiles.h"
 #include "support/FileSizeLimit.h"
+#include "support/PipeWatchdog.h"
 #include "support/UnprivilegedScope.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using platform::readProfileString;
 using platform::writeProfileString;
@@ -45,6 +51,7 @@ private slots:
     void linkedSettingsFileIsWrittenThroughTheLink_data();
     void linkedSettingsFileIsWrittenThroughTheLink();
     void oversizedFileIsLeftAlone();
+    void pipeSwappedInIsNeverWaitedFor();
     void oddContent_data();
     void oddContent();
 
@@ -583,6 +590,62 @@ void TestIniProfile::oversizedFileIsLeftAlone()
     QVERIFY(!writeProfileString(path(), QStringLiteral("Stats"), QStringLiteral("Launched"),
                                 QStringLiteral("7")));
     QCOMPARE(QFileInfo(path()).size(), big.size());
+}
+
+void TestIniProfile::pipeSwappedInIsNeverWaitedFor()
+{
+    // The settings file becomes a pipe and a file again, as fast as the system allows, while it
+    // is read again and again: a read that looks at the file and then opens it would now and
+    // then open the pipe, and wait for a writer that never comes.
+    store("[Stats]\r\nLaunched=6\r\n", QStringLiteral("file.ini"));
+    const QByteArray pipe = QFile::encodeName(path(QStringLiteral("pipe")));
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+    const QByteArray file = QFile::encodeName(path(QStringLiteral("file.ini")));
+    const QByteArray next = QFile::encodeName(path(QStringLiteral("next")));
+    const QByteArray settings = QFile::encodeName(path());
+    QVERIFY(::link(file.constData(), settings.constData()) == 0);
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        bool toPipe = true;
+        while (!stop) {
+            ::unlink(next.constData());
+            if (::link((toPipe ? pipe : file).constData(), next.constData()) == 0)
+                ::rename(next.constData(), settings.constData());
+            toPipe = !toPipe;
+        }
+    });
+    int refused = 0;
+    int read = 0;
+    QString wrongReason;
+    QString wrongValue;
+    {
+        const PipeWatchdog watchdog(path(QStringLiteral("pipe")), std::chrono::seconds(3));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 1000) {
+            const platform::ProfileFile settingsFile(path());
+            if (!settingsFile.isReadable()) {
+                ++refused;
+                if (settingsFile.errorString() != QLatin1String("it is not a file"))
+                    wrongReason = settingsFile.errorString();
+            } else {
+                ++read;
+                const QString value =
+                    settingsFile.value(QStringLiteral("Stats"), QStringLiteral("Launched"));
+                if (value != QLatin1String("6"))
+                    wrongValue = value;
+            }
+        }
+        stop = true;
+        swapper.join();
+        QVERIFY2(!watchdog.released(), "a read of the settings file waited for a writer");
+    }
+    QVERIFY2(wrongReason.isEmpty(), qPrintable(wrongReason));
+    QVERIFY2(wrongValue.isNull(), qPrintable(wrongValue));
+    // Both were seen, so the swap went on while the file was read.
+    QVERIFY2(refused > 0 && read > 0,
+             qPrintable(QStringLiteral("%1 refused, %2 read").arg(refused).arg(read)));
 }
 
 void TestIniProfile::oddContent_data()

@@ -5,6 +5,7 @@
 #include "settings/IniSettings.h"
 #include "settings/modIniFiles.h"
 #include "support/FileSizeLimit.h"
+#include "support/PipeWatchdog.h"
 #include "support/UnprivilegedScope.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -248,6 +250,8 @@ private slots:
     void closeAfterAnUnreadableKeyKeepsTheUsersValues();
     void fileThatCannotBeRead_data();
     void fileThatCannotBeRead();
+    void pipeInTheFilesPlace_data();
+    void pipeInTheFilesPlace();
     void readsOptionSet();
     void byteOrderMark();
 
@@ -567,6 +571,45 @@ void TestIniSettings::fileThatCannotBeRead()
     QCOMPARE(int(box.icon), icon);
     // Reading never creates or removes anything.
     QCOMPARE(QFileInfo::exists(m_dir->filePath(name)), asFolder);
+}
+
+void TestIniSettings::pipeInTheFilesPlace_data()
+{
+    QTest::addColumn<QString>("iniFile");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the settings file") << ""
+                                       << "The settings file could not be read";
+    QTest::newRow("an option set") << "night.set"
+                                   << "The option set file could not be read";
+}
+
+void TestIniSettings::pipeInTheFilesPlace()
+{
+    QFETCH(QString, iniFile);
+    QFETCH(QString, says);
+    // Nobody writes to the pipe: opening it to read would wait for good.
+    const QString path = m_dir->filePath(iniFile.isEmpty() ? QStringLiteral("Tavik.ini") : iniFile);
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    Vars vars = before();
+    ScriptedDialogs dialogs;
+    IniWriteReport report;
+    {
+        const PipeWatchdog watchdog(path, std::chrono::seconds(3));
+        QVERIFY(!ReadIniFile(vars, dialogs, nullptr, iniFile));
+        report = WriteIniFile(vars, QPoint(15, 15), iniFile);
+        QVERIFY2(!watchdog.released(), "the pipe was opened to be read");
+    }
+    QCOMPARE(dialogs.asked.size(), std::size_t(1));
+    const auto& box = dialogs.asked.front();
+    QCOMPARE(box.title, QStringLiteral("Tavik"));
+    QCOMPARE(int(box.icon), int(MsgIcon::Critical));
+    QVERIFY2(box.text.contains(says + QStringLiteral(" (it is not a file):")),
+             qPrintable(box.text));
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
+    // Nor is it written over: the save says why, and the pipe stays what it was.
+    QVERIFY(!report.fileWritten);
+    QCOMPARE(report.failure, QStringLiteral("it is not a file"));
+    QVERIFY(!QFileInfo(path).isFile() && QFileInfo::exists(path));
 }
 
 void TestIniSettings::readsOptionSet()

@@ -4,9 +4,11 @@
 
 #include "dialogs/frmOptions.h"
 #include "platform/IniProfile.h"
+#include "settings/MainMenu.h"
 #include "support/FileSizeLimit.h"
 #include "support/Files.h"
 #include "support/TestFixture.h"
+#include "support/UnprivilegedScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 namespace
 {
@@ -39,6 +42,8 @@ private slots:
     void startAndCloseOnAFullDisk_data();
     void startAndCloseOnAFullDisk();
     void okOnAFullDiskSaysNothingWasSaved();
+    void exitReportsAFailedSaveAsOkDoes_data();
+    void exitReportsAFailedSaveAsOkDoes();
     void unreadableKeyAtStartupAndOnCancel();
     void cancelWithNoSettingsFile();
     void byteOrderMarkAtStartup();
@@ -100,6 +105,56 @@ void TestStoredSettings::okOnAFullDiskSaysNothingWasSaved()
              qPrintable(message->text));
     // What the coach chose stays in effect.
     QCOMPARE(f.vars().FormColor, 255.0);
+}
+
+void TestStoredSettings::exitReportsAFailedSaveAsOkDoes_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder"); // else a full disk
+    QTest::newRow("a full disk") << false;
+    QTest::newRow("a read-only settings folder") << true;
+}
+
+void TestStoredSettings::exitReportsAFailedSaveAsOkDoes()
+{
+    QFETCH(bool, readOnlyFolder);
+    MainWindowFixture f(usersSettings());
+    const QByteArray before = fileBytes(f.settingsPath());
+    int messagesAtTheEnd = -1;
+    f.window().setEndProgram([&] { messagesAtTheEnd = f.messageCount(); });
+    f.vars().FormColor = 255;
+    const int messages = f.messageCount();
+    platform::ScriptedDialogs::Question onOk;
+    {
+        std::optional<FileSizeLimit> full;
+        std::optional<UnprivilegedScope> asUser;
+        if (readOnlyFolder) {
+            QVERIFY(
+                QFile::setPermissions(f.folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            asUser.emplace(f.folder());
+            QVERIFY2(asUser->ok(), "cannot act as the user nobody in the test folder");
+        } else {
+            full.emplace(0);
+            QVERIFY(full->ok());
+        }
+        {
+            frmOptions dialog(f.window(), &f.window());
+            dialog.show();
+            dialog.cmdSave()->click();
+        }
+        QCOMPARE(f.messageCount(), messages + 1);
+        onOk = *f.lastMessage();
+        f.window().menu().mnuExit_Click();
+    }
+    QCOMPARE(fileBytes(f.settingsPath()), before);
+    // The same box as "OK", then the end of the program.
+    QCOMPARE(f.messageCount(), messages + 2);
+    const auto* onExit = f.lastMessage();
+    QVERIFY2(onOk.text.contains(QStringLiteral("could not be written")), qPrintable(onOk.text));
+    QCOMPARE(onExit->title, onOk.title);
+    QCOMPARE(onExit->text, onOk.text);
+    QCOMPARE(onExit->icon, onOk.icon);
+    QCOMPARE(onExit->buttons, onOk.buttons);
+    QCOMPARE(messagesAtTheEnd, messages + 2);
 }
 
 void TestStoredSettings::unreadableKeyAtStartupAndOnCancel()

@@ -3,6 +3,8 @@
 //
 // Started as "tst_usagecounters --copy FOLDER ROUNDS ITEMS" the program is one such copy: it
 // opens and closes the main window on FOLDER ROUNDS times, timing ITEMS items in each run.
+// Started as "tst_usagecounters --hold LOCKFILE" it is a copy in the middle of an update that
+// does not end: it holds the lock until its standard input closes.
 
 #include "board/MapLoader.h"
 #include "core/modVars.h"
@@ -17,14 +19,22 @@
 #include "support/Files.h"
 #include "support/TestFixture.h"
 
+#include "support/UnprivilegedScope.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -89,15 +99,122 @@ int runCopy(const QString& folder, int rounds, int items)
         platform::Scheduler clock;
         platform::ScriptedDialogs dialogs;
         frmMain window(clock, dialogs);
-        window.setEndProgram([] {});
         for (int i = 0; i < items; ++i)
             window.vars().TimedItemCount = incrementCounter(window.vars().TimedItemCount);
-        window.close();
+        // As in the program: the application runs until the close has written the settings
+        // and ended it.
+        window.show();
+        QTimer::singleShot(0, &window, &QWidget::close);
+        QApplication::exec();
     }
     return 0;
 }
 
+int runHolder(const QString& lockPath)
+{
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(30000))
+        return 1;
+    std::cout << "locked" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
+// What is in the lock's place when the counters are updated.
+enum class LockPlace {
+    Free,
+    HeldByAnotherCopy,
+    Folder,
+    LinkToNothing,
+    UnreadableFile,
+    UnwritableFolder,
+};
+
+// The program's messages about the lock of the usage counters, counted; every other message
+// goes on as usual.
+class LockMessages
+{
+public:
+    LockMessages() : previous_(qInstallMessageHandler(&LockMessages::handle)) { current_ = this; }
+    ~LockMessages()
+    {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    LockMessages(const LockMessages&) = delete;
+    LockMessages& operator=(const LockMessages&) = delete;
+
+    int count = 0;
+    QString last;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (current_ && text.startsWith(QLatin1String("Tavik: usage counters:"))) {
+            ++current_->count;
+            current_->last = text;
+        } else if (current_ && current_->previous_) {
+            current_->previous_(type, context, text);
+        }
+    }
+
+    static inline LockMessages* current_ = nullptr;
+    QtMessageHandler previous_;
+};
+
+// Generous bounds, not speed targets: far below the waits that these replace (a blocking
+// second, and ten seconds), far above what a loaded machine needs otherwise.
+constexpr qint64 StallBoundMs = 900;
+constexpr qint64 UpdateBoundMs = 3000;
+
+// How the event loop ran while the test waited on it.
+struct LoopRun {
+    qint64 elapsedMs = 0;
+    // The longest time between two turns of a 5 ms timer. The time after the last turn is not
+    // counted: it holds the write that ends an update, which a busy disk can stretch.
+    qint64 longestGapMs = 0;
+};
+
+// Runs the event loop until done() or the deadline.
+LoopRun runLoopUntil(const std::function<bool()>& done, int deadlineMs)
+{
+    LoopRun run;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 lastTurn = 0;
+    QTimer turn;
+    turn.setTimerType(Qt::PreciseTimer);
+    turn.setInterval(5);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        const qint64 now = timer.elapsed();
+        run.longestGapMs = std::max(run.longestGapMs, now - lastTurn);
+        lastTurn = now;
+    });
+    turn.start();
+    const QDeadlineTimer deadline(deadlineMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    run.elapsedMs = timer.elapsed();
+    return run;
+}
+
+// The window's thread kept turning all along, as a window that answers does: a wait for the
+// lock on it would leave a second without a turn.
+bool keptTurning(const LoopRun& run)
+{
+    return run.longestGapMs < StallBoundMs;
+}
+
+QByteArray describe(const LoopRun& run)
+{
+    return "the event loop stood still for " + QByteArray::number(run.longestGapMs) + " ms of " +
+           QByteArray::number(run.elapsedMs);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(LockPlace)
 
 class TestUsageCounters : public QObject
 {
@@ -112,9 +229,14 @@ private slots:
     void lockBesideTheFileItNames();
     void updateWaitsForAnotherCopysLock();
     void manyCopiesAtOnce();
+    void noWaitAndNoCountLost_data();
+    void noWaitAndNoCountLost();
+    void windowNeverWaitsForTheLock_data();
+    void windowNeverWaitsForTheLock();
 
 private:
     QProcess* startCopy(const QString& folder, int rounds, int items);
+    QProcess* holdLock(const QString& lockPath);
 };
 
 void TestUsageCounters::cleanup()
@@ -317,12 +439,230 @@ void TestUsageCounters::manyCopiesAtOnce()
     QVERIFY(!QFile::exists(iniFilePath() + QStringLiteral(".lock")));
 }
 
+QProcess* TestUsageCounters::holdLock(const QString& lockPath)
+{
+    auto* holder = new QProcess(this);
+    holder->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), lockPath});
+    if (!holder->waitForReadyRead(30000) || !holder->readAll().startsWith("locked"))
+        return nullptr;
+    return holder;
+}
+
+void TestUsageCounters::noWaitAndNoCountLost_data()
+{
+    QTest::addColumn<LockPlace>("place");
+    // In the one message about the lock; none when empty.
+    QTest::addColumn<QString>("reason");
+    // Whether the start is in the file once start-up is done, and the close's counts once the
+    // close is done; the next update after the lock is fixed always has them all.
+    QTest::addColumn<bool>("startStored");
+    QTest::addColumn<bool>("closeStored");
+
+    QTest::newRow("the lock is free") << LockPlace::Free << QString() << true << true;
+    // The start is left for the next update; the ending program writes without the lock.
+    QTest::newRow("another running copy holds the lock")
+        << LockPlace::HeldByAnotherCopy << QString() << false << true;
+    QTest::newRow("a folder in the lock's place")
+        << LockPlace::Folder << QStringLiteral("it is a folder") << true << true;
+    QTest::newRow("a link to nothing in the lock's place")
+        << LockPlace::LinkToNothing << QStringLiteral("it is a link to nothing") << true << true;
+    QTest::newRow("an unreadable file in the lock's place")
+        << LockPlace::UnreadableFile << QStringLiteral("it cannot be read") << true << true;
+    // Nothing can be written there at all, the settings file included.
+    QTest::newRow("the folder cannot be written")
+        << LockPlace::UnwritableFolder << QStringLiteral("its folder cannot be written") << false
+        << false;
+}
+
+void TestUsageCounters::noWaitAndNoCountLost()
+{
+    QFETCH(LockPlace, place);
+    QFETCH(QString, reason);
+    QFETCH(bool, startStored);
+    QFETCH(bool, closeStored);
+    QTemporaryDir dir;
+    useProgramFolder(dir.path());
+    QVERIFY(writeFileBytes(iniFilePath(), settingsWithCounts("41", "10")));
+    const QString lockPath = usagecounters::SettingsLock::lockPathOf(iniFilePath());
+
+    QProcess* holder = nullptr;
+    switch (place) {
+    case LockPlace::Free:
+        break;
+    case LockPlace::HeldByAnotherCopy:
+        holder = holdLock(lockPath);
+        QVERIFY(holder);
+        break;
+    case LockPlace::Folder:
+        QVERIFY(QDir().mkdir(lockPath));
+        break;
+    case LockPlace::LinkToNothing:
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), lockPath));
+        break;
+    case LockPlace::UnreadableFile:
+        QVERIFY(writeFileBytes(lockPath, "12345\nTavik\nelsewhere\n"));
+        QVERIFY(QFile::setPermissions(lockPath, {}));
+        break;
+    case LockPlace::UnwritableFolder:
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        break;
+    }
+    LockMessages messages;
+    Vars vars;
+    {
+        std::optional<UnprivilegedScope> asUser;
+        if (place == LockPlace::UnreadableFile || place == LockPlace::UnwritableFolder) {
+            asUser.emplace(dir.path());
+            QVERIFY2(asUser->ok(), "cannot act as the user nobody in the test folder");
+        }
+        readStartupKeys(vars);
+
+        // Start-up: the window's thread is never held up, the lock is waited for a second at
+        // most, and a start not stored now is still to be stored.
+        const bool held = place == LockPlace::HeldByAnotherCopy;
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<usagecounters::LockedUpdate> start = updateLaunchCount(vars);
+        if (held) {
+            QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY(start->isPending());
+        }
+        const LoopRun startRun =
+            runLoopUntil([&] { return !start->isPending(); }, UpdateBoundMs + 1000);
+        QVERIFY2(!start->isPending(), "start-up still waits for the lock");
+        QVERIFY2(timer.elapsed() < UpdateBoundMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(keptTurning(startRun), describe(startRun));
+        QCOMPARE(launched(), startStored ? QStringLiteral("42") : QStringLiteral("41"));
+        QCOMPARE(usagecounters::startIsUnstored(vars), !startStored);
+
+        // The close, with three items timed.
+        for (int i = 0; i < 3; ++i)
+            vars.TimedItemCount = incrementCounter(vars.TimedItemCount);
+        bool ended = false;
+        timer.restart();
+        std::unique_ptr<usagecounters::LockedUpdate> close =
+            updateClosingSettings(vars, QPoint(150, 300), [&] { ended = true; });
+        if (held) {
+            QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY(!ended);
+        }
+        const LoopRun closeRun = runLoopUntil([&] { return ended; }, UpdateBoundMs + 1000);
+        QVERIFY2(ended, "the close still waits for the lock");
+        QVERIFY2(timer.elapsed() < UpdateBoundMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(keptTurning(closeRun), describe(closeRun));
+        QCOMPARE(launched(), closeStored ? QStringLiteral("42") : QStringLiteral("41"));
+        QCOMPARE(timedItems(), closeStored ? QStringLiteral("13") : QStringLiteral("10"));
+    }
+
+    // Once the lock is free again, the next update stores what is left, and nothing twice.
+    if (holder) {
+        holder->closeWriteChannel();
+        QVERIFY(holder->waitForFinished(30000));
+    }
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner));
+    if (QFileInfo(lockPath).isDir())
+        QVERIFY(QDir().rmdir(lockPath));
+    else if (QFileInfo(lockPath).isSymLink() || QFileInfo::exists(lockPath))
+        QVERIFY(QFile::remove(lockPath));
+    QVERIFY(writeLaunchCount(vars));
+    QVERIFY(writeTimedItems(vars));
+    QCOMPARE(launched(), QStringLiteral("42"));
+    QCOMPARE(timedItems(), QStringLiteral("13"));
+
+    // Said once, naming the lock file and why, however often the lock was tried.
+    QCOMPARE(messages.count, reason.isEmpty() ? 0 : 1);
+    if (!reason.isEmpty()) {
+        QVERIFY2(messages.last.contains(QDir::toNativeSeparators(lockPath)),
+                 qPrintable(messages.last));
+        QVERIFY2(messages.last.contains(reason), qPrintable(messages.last));
+    }
+}
+
+void TestUsageCounters::windowNeverWaitsForTheLock_data()
+{
+    QTest::addColumn<LockPlace>("place");
+    QTest::addColumn<QString>("launchedAfterStart");
+    QTest::addColumn<int>("messages");
+    // The start waits for the next update, the close; a lock that cannot be made is said once.
+    QTest::newRow("another running copy holds the lock")
+        << LockPlace::HeldByAnotherCopy << QStringLiteral("41") << 0;
+    QTest::newRow("a folder in the lock's place") << LockPlace::Folder << QStringLiteral("42") << 1;
+}
+
+void TestUsageCounters::windowNeverWaitsForTheLock()
+{
+    QFETCH(LockPlace, place);
+    QFETCH(QString, launchedAfterStart);
+    QFETCH(int, messages);
+    QTemporaryDir dir;
+    useProgramFolder(dir.path());
+    QVERIFY(writeFileBytes(iniFilePath(), settingsWithCounts("41", "10")));
+    const QString lockPath = usagecounters::SettingsLock::lockPathOf(iniFilePath());
+    QProcess* holder = nullptr;
+    if (place == LockPlace::HeldByAnotherCopy) {
+        holder = holdLock(lockPath);
+        QVERIFY(holder);
+    } else {
+        QVERIFY(QDir().mkdir(lockPath));
+    }
+    LockMessages said;
+
+    // The window is there at once and answers while the start's update waits.
+    const bool held = place == LockPlace::HeldByAnotherCopy;
+    QElapsedTimer timer;
+    timer.start();
+    auto copy = std::make_unique<SecondCopy>();
+    QVERIFY2(timer.elapsed() < (held ? StallBoundMs : UpdateBoundMs),
+             qPrintable(QString::number(timer.elapsed())));
+    copy->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(copy->window.get()));
+    const LoopRun running = runLoopUntil([] { return false; }, 1500);
+    QVERIFY2(keptTurning(running), describe(running));
+    QCOMPARE(launched(), launchedAfterStart);
+    QCOMPARE(copy->window->vars().LaunchCount, 42);
+
+    // The close hides the window at once and ends the program within the bound, with the start
+    // and the timed items written.
+    copy->window->vars().TimedItemCount = 12;
+    bool ended = false;
+    copy->window->setEndProgram([&] { ended = true; });
+    timer.restart();
+    copy->window->close();
+    QVERIFY(!copy->window->isVisible());
+    if (held) {
+        QVERIFY2(timer.elapsed() < StallBoundMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!ended);
+    }
+    const LoopRun closing = runLoopUntil([&] { return ended; }, UpdateBoundMs + 1000);
+    QVERIFY2(ended, "the close still waits for the lock");
+    QVERIFY2(timer.elapsed() < UpdateBoundMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(keptTurning(closing), describe(closing));
+    QCOMPARE(launched(), QStringLiteral("42"));
+    QCOMPARE(timedItems(), QStringLiteral("12"));
+    copy.reset();
+    QCOMPARE(said.count, messages);
+
+    // Once the lock is free again, the next start is counted at once.
+    if (holder) {
+        holder->closeWriteChannel();
+        QVERIFY(holder->waitForFinished(30000));
+    } else {
+        QVERIFY(QDir().rmdir(lockPath));
+    }
+    SecondCopy next;
+    QCOMPARE(launched(), QStringLiteral("43"));
+}
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 5 && args.at(1) == QLatin1String("--copy"))
         return runCopy(args.at(2), args.at(3).toInt(), args.at(4).toInt());
+    if (args.size() == 3 && args.at(1) == QLatin1String("--hold"))
+        return runHolder(args.at(2));
     TestUsageCounters tests;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tests, argc, argv);

@@ -190,7 +190,7 @@ void frmMain::Form_Load()
     readStartupKeys(vars_);
     moveTwips(vars_.PosX, vars_.PosY);
     AlwaysOnTop(vars_.OnTop);
-    writeLaunchCount(vars_);
+    counterUpdate_ = updateLaunchCount(vars_);
     if (haveSettingsFile)
         ReadIniFile();
     else
@@ -206,17 +206,19 @@ void frmMain::Form_Load()
 
 void frmMain::Form_Unload()
 {
-    // The whole settings and the timed items, in one replacement of the file.
-    writeClosingSettings(vars_, positionTwips());
+    // The whole settings and the timed items, in one replacement of the file; then the program
+    // ends. Another copy's lock may hold this up for a moment, with the window already gone.
+    counterUpdate_ = updateClosingSettings(vars_, positionTwips(), [this] { endProgram_(); });
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    event->accept();
     if (!ending_) {
         ending_ = true;
         Form_Unload();
+        return;
     }
-    event->accept();
     endProgram_();
 }
 

@@ -26,6 +26,10 @@ class MainMenu;
 class Hotkeys;
 class SoundCues;
 class MatchLog;
+namespace usagecounters
+{
+class LockedUpdate;
+}
 
 // The main window: it owns the program-wide variables, the fixed controls and the board,
 // and wires their events to the subsystems that do the work.
@@ -135,4 +139,7 @@ private:
     platform::WindowDrag drag_{*this};
     QPoint placedPixels_{-1, -1};
     QPoint placedTwips_;
+    // The update of the settings file under way: the start's, then the close's. Last, so it
+    // goes first, while everything its writing reads is still there.
+    std::unique_ptr<usagecounters::LockedUpdate> counterUpdate_;
 };

@@ -14,6 +14,7 @@
 #include "platform/TextConversions.h"
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
+#include "settings/SettingsWriteMessage.h"
 #include "settings/modIniFiles.h"
 
 #include <QCloseEvent>
@@ -142,11 +143,6 @@ void fitColumn(const std::vector<platform::Label*>& column)
         points -= 0.25;
     for (platform::Label* label : column)
         label->setFontSize(points);
-}
-
-QString settingsFilePath()
-{
-    return QDir::toNativeSeparators(iniFilePath());
 }
 
 // " (why)" after what failed, nothing when no reason is known.
@@ -627,29 +623,7 @@ void frmOptions::showWriteFailure(const QString& title, const QString& text)
 void frmOptions::cmdSave_Click()
 {
     commitPendingEdit(cmdSave_);
-    const IniWriteReport report = host_.WriteIniFile(QString());
-    if (!report.fileWritten) {
-        // Without a settings folder there is no file to name.
-        const QString path = settingsFilePath();
-        showWriteFailure(
-            MessageTitle,
-            QStringLiteral("The settings file could not be written%1%2\n\n"
-                           "The current options and colours stay in effect, but they are not "
-                           "saved as the defaults for the next start. %3")
-                .arg(because(report.failure),
-                     path.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + path,
-                     report.fileWasMissing
-                         ? QStringLiteral("There is still no settings file.")
-                         : QStringLiteral("The file keeps what it held before.")));
-    } else if (!report.refusedKeys.isEmpty()) {
-        host_.dialogs().messageBox(
-            this, MessageTitle,
-            QStringLiteral("The options and colours were saved in the settings file\n%1\n"
-                           "as the defaults for the next start, except %2: the file cannot "
-                           "store that text and keeps what it held for it before.")
-                .arg(settingsFilePath(), report.refusedKeys.join(QStringLiteral(", "))),
-            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
-    }
+    reportSettingsWrite(host_.dialogs(), this, host_.WriteIniFile(QString()));
     accept();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/IniProfile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -156,33 +158,50 @@ bool sameName(QByteArrayView inFile, QStringView wanted)
 
 enum class Load { Missing, Loaded, Unusable };
 
-// Reads the whole file. A missing file is not an error (it reads as empty and a write creates
-// it); a folder, a device, an unreadable or oversized file is left alone, and why is kept.
-Load loadFile(const QString& path, QByteArray& data, QString& why)
+// The program's own defaults live among its resources, which only Qt can open.
+Load loadResource(const QString& path, QByteArray& data, QString& why)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Load::Missing;
-    if (!info.isFile()) {
-        why = QStringLiteral("it is not a file");
-        return Load::Unusable;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         why = file.errorString();
         return Load::Unusable;
     }
-    if (file.size() > MaxFileSize) {
-        why = QStringLiteral("it is far too large for a settings file");
-        return Load::Unusable;
-    }
     data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        why = file.errorString();
-        data.clear();
+    return Load::Loaded;
+}
+
+// Reads the whole file. A missing file is not an error (it reads as empty and a write creates
+// it); a folder, a device, an unreadable or oversized file is left alone, and why is kept.
+// Only a regular file is read, opened without waiting and checked again once open, as map
+// files are: a pipe put in the file's place after the first look never blocks the program.
+Load loadFile(const QString& path, QByteArray& data, QString& why)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Load::Missing;
+    const QString notAFile = QStringLiteral("it is not a file");
+    if (!info.isFile()) {
+        why = notAFile;
         return Load::Unusable;
     }
-    return Load::Loaded;
+    if (!info.isNativePath())
+        return loadResource(path, data, why);
+    FileContent content = readRegularFile(path, MaxFileSize);
+    switch (content.outcome) {
+    case FileContent::Outcome::Read:
+        data = std::move(content.data);
+        return Load::Loaded;
+    case FileContent::Outcome::NotRegular:
+        why = notAFile;
+        break;
+    case FileContent::Outcome::TooLarge:
+        why = QStringLiteral("it is far too large for a settings file");
+        break;
+    case FileContent::Outcome::Failed:
+        why = content.failure.isEmpty() ? QStringLiteral("it cannot be read") : content.failure;
+        break;
+    }
+    return Load::Unusable;
 }
 
 // Names and values that would not read back as written are refused instead of being

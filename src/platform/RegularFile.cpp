@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -27,6 +28,15 @@ FileContent refused(Outcome outcome, qint64 size = 0)
 }
 
 #ifdef Q_OS_UNIX
+// Failed, with the reason of the system call that just failed.
+FileContent failedBecauseOfErrno()
+{
+    const int error = errno;
+    FileContent content = refused(Outcome::Failed);
+    content.failure = QString::fromLocal8Bit(std::strerror(error));
+    return content;
+}
+
 // Folders cannot be opened as a file at all; every other kind that is not a regular file
 // is what must not be read.
 Outcome kindOutcome(mode_t mode)
@@ -54,6 +64,7 @@ void readOpened(int fd, qint64 sizeHint, qint64 maxBytes, FileContent& content)
             continue;
         if (n < 0) {
             content.outcome = Outcome::Failed;
+            content.failure = QString::fromLocal8Bit(std::strerror(errno));
             content.data.clear();
             return;
         }
@@ -80,7 +91,7 @@ FileContent readRegularFile(const QString& path, qint64 maxBytes)
     struct stat before {
     };
     if (::stat(name.constData(), &before) != 0)
-        return refused(Outcome::Failed);
+        return failedBecauseOfErrno();
     if (!S_ISREG(before.st_mode))
         return refused(kindOutcome(before.st_mode));
     if (before.st_size > maxBytes)
@@ -89,12 +100,12 @@ FileContent readRegularFile(const QString& path, qint64 maxBytes)
     // Without waiting: should the name have become a pipe since, opening must not block.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return refused(Outcome::Failed);
+        return failedBecauseOfErrno();
     FileContent content;
     struct stat opened {
     };
     if (::fstat(fd, &opened) != 0) {
-        content.outcome = Outcome::Failed;
+        content = failedBecauseOfErrno();
     } else if (!S_ISREG(opened.st_mode)) {
         content.outcome = kindOutcome(opened.st_mode);
     } else if (opened.st_size > maxBytes) {
@@ -114,16 +125,37 @@ FileContent readRegularFile(const QString& path, qint64 maxBytes)
     if (info.size() > maxBytes)
         return refused(Outcome::TooLarge, info.size());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(Outcome::Failed);
     FileContent content;
+    if (!file.open(QIODevice::ReadOnly)) {
+        content.failure = file.errorString();
+        return content;
+    }
     content.data = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refused(Outcome::Failed);
+    if (file.error() != QFileDevice::NoError) {
+        content = refused(Outcome::Failed);
+        content.failure = file.errorString();
+        return content;
+    }
     if (content.data.size() > maxBytes)
         return refused(Outcome::TooLarge, content.data.size());
     content.outcome = Outcome::Read;
     return content;
+#endif
+}
+
+bool isReadRefused(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+#else
+    const QFileInfo info(path);
+    return info.exists() && !info.isReadable();
 #endif
 }
 

@@ -24,6 +24,7 @@ struct Location {
     QString settingsFolder;
     QString dataFolder;
     QString mapsFolder;
+    bool problemTold = false; // start-up said that nothing will be stored
 };
 
 Location& current()
@@ -111,11 +112,12 @@ QString nearestExisting(const QString& folder)
 }
 
 // Says once, at start-up, that nothing the coach changes will last.
-void warnOfSettingsProblem(const Location& location)
+void warnOfSettingsProblem(Location& location)
 {
     const QString problem = settingsFolderProblem();
     if (problem.isEmpty())
         return;
+    location.problemTold = true;
     const QString lost = location.dataFolder.isEmpty()
                              ? QStringLiteral("settings, option sets, usage counts, match logs")
                              : QStringLiteral("settings, option sets, usage counts");
@@ -205,6 +207,11 @@ QString logFolder()
     if (location.dataFolder.isEmpty())
         return QString();
     return QDir(location.dataFolder).filePath(QStringLiteral("logs"));
+}
+
+bool settingsProblemTold()
+{
+    return current().problemTold;
 }
 
 QString settingsFolderProblem()

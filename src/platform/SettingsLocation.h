@@ -42,6 +42,9 @@ QString logFolder();
 // file can be made there. The text is a clause of its own, without a full stop, such as
 // "the folder /home/coach/.config/tavik cannot be made: Permission denied".
 QString settingsFolderProblem();
+// Whether start-up said that nothing will be stored: what fails for that reason later (a
+// save, a lock beside the settings file) need not say it again.
+bool settingsProblemTold();
 
 // The sample maps of an installed copy: the "maps" folder of its data folder, relative to
 // the program's folder.

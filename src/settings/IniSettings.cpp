@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <optional>
 #include <variant>
 
 // The resources live in a static library; naming their initialiser keeps them linked in.
@@ -231,6 +232,21 @@ bool readIniFileFrom(Vars& vars, platform::DialogService& dialogs, QWidget* pare
     return ok;
 }
 
+// The whole settings and the counters, in one reading and one replacement of the file, under
+// the lock that the caller holds (or that cannot be had). False when the file could not be
+// written; it then holds byte for byte what it held before.
+bool writeClosingSettings(Vars& vars, QPoint windowTopLeftTwips, const QString& path)
+{
+    platform::ProfileFile file(path);
+    IniWriteReport report;
+    setWholeSettings(vars, windowTopLeftTwips, file, report);
+    usagecounters::CountsUpdate counts(vars, file, usagecounters::CountsUpdate::TimedItems::Store);
+    if (!counts.isSet() || !file.save())
+        return false;
+    counts.saved();
+    return true;
+}
+
 } // namespace
 
 bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
@@ -252,6 +268,11 @@ IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString
     // Every key is set in one copy of the file, which is replaced once at the end.
     platform::ProfileFile file(iniFilePath(IniFile));
     setWholeSettings(vars, windowTopLeftTwips, file, report);
+    // A start that another copy's lock kept out of the file goes in with this save; an option
+    // set holds no counters.
+    std::optional<usagecounters::CountsUpdate> counts;
+    if (IniFile.trimmed().isEmpty() && file.isWritable())
+        counts.emplace(vars, file, usagecounters::CountsUpdate::TimedItems::Leave);
     report.fileWritten = file.isWritable() && file.save();
     if (!report.fileWritten) {
         report.fileWasMissing = file.isMissing();
@@ -259,22 +280,10 @@ IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips, const QString
         // would only say that the file is not there.
         const QString folderProblem = platform::settingsFolderProblem();
         report.failure = folderProblem.isEmpty() ? file.errorString() : folderProblem;
+    } else if (counts) {
+        counts->saved();
     }
     return report;
-}
-
-bool writeClosingSettings(Vars& vars, QPoint windowTopLeftTwips)
-{
-    const QString path = iniFilePath();
-    const usagecounters::SettingsLock lock(path);
-    platform::ProfileFile file(path);
-    IniWriteReport report;
-    setWholeSettings(vars, windowTopLeftTwips, file, report);
-    usagecounters::TimedItemsUpdate timedItems(vars, file);
-    if (!timedItems.isSet() || !file.save())
-        return false;
-    timedItems.saved();
-    return true;
 }
 
 void readStartupKeys(Vars& vars)
@@ -295,12 +304,34 @@ void readStartupKeys(Vars& vars)
 
 bool writeLaunchCount(Vars& vars)
 {
-    return usagecounters::storeLaunchCount(vars, iniFilePath());
+    const QString path = iniFilePath();
+    const usagecounters::SettingsLock lock(path);
+    return !lock.isHeldByAnother() && usagecounters::storeLaunchCount(vars, path);
 }
 
 bool writeTimedItems(Vars& vars)
 {
-    return usagecounters::storeTimedItems(vars, iniFilePath());
+    const QString path = iniFilePath();
+    const usagecounters::SettingsLock lock(path);
+    return !lock.isHeldByAnother() && usagecounters::storeTimedItems(vars, path);
+}
+
+std::unique_ptr<usagecounters::LockedUpdate> updateLaunchCount(Vars& vars)
+{
+    const QString path = iniFilePath();
+    return std::make_unique<usagecounters::LockedUpdate>(
+        path, usagecounters::IfStillHeld::LeaveForNextUpdate,
+        [&vars, path] { usagecounters::storeLaunchCount(vars, path); });
+}
+
+std::unique_ptr<usagecounters::LockedUpdate>
+updateClosingSettings(Vars& vars, QPoint windowTopLeftTwips, std::function<void()> finished)
+{
+    const QString path = iniFilePath();
+    return std::make_unique<usagecounters::LockedUpdate>(
+        path, usagecounters::IfStillHeld::WriteWithoutLock,
+        [&vars, windowTopLeftTwips, path] { writeClosingSettings(vars, windowTopLeftTwips, path); },
+        std::move(finished));
 }
 
 // When this fails (a read-only folder, say), the program still runs on its in-memory values

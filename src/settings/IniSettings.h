@@ -5,6 +5,8 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -13,6 +15,10 @@ namespace platform
 class DialogService;
 class ProfileFile;
 } // namespace platform
+namespace usagecounters
+{
+class LockedUpdate;
+}
 
 // Loading and saving the display options and colours as a whole, the keys that start-up and
 // shut-down read and write one by one, and the settings file of the first run.
@@ -29,8 +35,9 @@ bool ReadIniFile(Vars& vars, platform::DialogService& dialogs, QWidget* parent,
                  const platform::ProfileFile& settings);
 
 // Writes "Form" (the window's current top left corner, twips, and OnTop), "Options" and
-// "Colors". vars.MatchDuration loses its surrounding blanks. Every key is attempted; the file
-// is replaced once, only when all of it is on the disk. Reports nothing itself.
+// "Colors"; in the settings file also a start of this window that is not stored yet.
+// vars.MatchDuration loses its surrounding blanks. Every key is attempted; the file is replaced
+// once, only when all of it is on the disk. Reports nothing itself.
 IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips,
                             const QString& IniFile = QString());
 
@@ -39,15 +46,24 @@ IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips,
 // value gives 0 (false for OnTop), and the counters stop at 32767.
 void readStartupKeys(Vars& vars);
 
-// "Stats" "Launched", written right after start-up has read it.
+// "Stats" "Launched", written right after start-up has read it, and "timeditems", written
+// when the main window closes; at once, under the lock of the usage counters. False when the
+// file could not be written or another copy holds the lock: the count then stays to be stored
+// by the next update.
 bool writeLaunchCount(Vars& vars);
-// "Stats" "timeditems", written when the main window closes.
 bool writeTimedItems(Vars& vars);
 
-// The close: WriteIniFile of the settings file and writeTimedItems, in one reading and one
-// replacement of the file, under the lock of the usage counters. False when the file could
-// not be written; it then holds byte for byte what it held before.
-bool writeClosingSettings(Vars& vars, QPoint windowTopLeftTwips);
+// Start-up's update of "Launched" (usagecounters::LockedUpdate): under the lock as soon as it
+// is free; should another copy hold it past the wait, the start goes in with the next save of
+// the settings file.
+std::unique_ptr<usagecounters::LockedUpdate> updateLaunchCount(Vars& vars);
+
+// The close: WriteIniFile of the settings file, "timeditems" and a start not stored yet, in one
+// reading and one replacement of the file, under the lock of the usage counters as soon as it
+// is free, and without it once the wait is over (the program is ending). finished runs once
+// the file is written or could not be; the file then holds byte for byte what it held before.
+std::unique_ptr<usagecounters::LockedUpdate>
+updateClosingSettings(Vars& vars, QPoint windowTopLeftTwips, std::function<void()> finished);
 
 // First run: when there is no settings file yet, writes the default settings. True when the
 // file is there afterwards.

@@ -7,6 +7,7 @@
 #include "dialogs/frmOptions.h"
 #include "platform/AlwaysOnTop.h"
 #include "platform/Dialogs.h"
+#include "settings/SettingsWriteMessage.h"
 #include "timing/TunePanel.h"
 
 #include <QCursor>
@@ -66,6 +67,7 @@ void MainMenu::mnuAbout_Click()
 
 void MainMenu::mnuExit_Click()
 {
-    host_.WriteIniFile();
+    // A save that failed is said as "OK" says it; the program ends once the coach has read it.
+    reportSettingsWrite(host_.dialogs(), host_.mainWindow(), host_.WriteIniFile());
     endNow_();
 }

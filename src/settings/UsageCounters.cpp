@@ -3,8 +3,6 @@
 #include "platform/IniProfile.h"
 #include "platform/TextConversions.h"
 
-#include <QFileInfo>
-#include <QLockFile>
 #include <algorithm>
 #include <optional>
 
@@ -14,10 +12,8 @@ namespace usagecounters
 namespace
 {
 
-// A copy holds the lock for one read and one synced replacement of a small file, which a busy
-// disk can stretch to seconds. A lock whose holder has died is taken over at once, so the wait
-// is only ever for a copy that is still working.
-constexpr int LockWaitMs = 10000;
+const char* const LaunchedKey = "Launched";
+const char* const TimedItemsKey = "timeditems";
 
 // Sets the counter's key in file, read under the lock: the stored count plus this window's
 // increment since its last update. The increment, to be counted as stored once the file is
@@ -48,7 +44,6 @@ void countStored(Vars& vars, int increment, int Vars::StoredCounts::*stored)
 bool store(Vars& vars, const QString& settingsPath, const char* key, std::int16_t count,
            int Vars::StoredCounts::*stored)
 {
-    const SettingsLock lock(settingsPath);
     platform::ProfileFile file(settingsPath);
     const std::optional<int> increment = setCount(vars, file, key, count, stored);
     if (!increment || !file.save())
@@ -57,8 +52,6 @@ bool store(Vars& vars, const QString& settingsPath, const char* key, std::int16_
     return true;
 }
 
-const char* const TimedItemsKey = "timeditems";
-
 } // namespace
 
 std::int16_t clampedCount(double number)
@@ -66,35 +59,19 @@ std::int16_t clampedCount(double number)
     return platform::roundToInt16(std::clamp(number, -32768.0, 32767.0)).value_or(0);
 }
 
-SettingsLock::SettingsLock(const QString& settingsPath)
-    : lock_(std::make_unique<QLockFile>(lockPathOf(settingsPath)))
-{
-    // No settings file, no lock: an empty path would name a lock in the current folder.
-    if (!settingsPath.isEmpty())
-        lock_->tryLock(LockWaitMs);
-}
-
-SettingsLock::~SettingsLock() = default;
-
-bool SettingsLock::isLocked() const
-{
-    return lock_->isLocked();
-}
-
-QString SettingsLock::lockPathOf(const QString& settingsPath)
-{
-    const QString target = QFileInfo(settingsPath).canonicalFilePath();
-    return (target.isEmpty() ? settingsPath : target) + QStringLiteral(".lock");
-}
-
 void startFrom(Vars& vars)
 {
     vars.CountsInFile = Vars::StoredCounts{vars.LaunchCount - 1, vars.TimedItemCount};
 }
 
+bool startIsUnstored(const Vars& vars)
+{
+    return vars.CountsInFile && vars.CountsInFile->Launched != vars.LaunchCount;
+}
+
 bool storeLaunchCount(Vars& vars, const QString& settingsPath)
 {
-    return store(vars, settingsPath, "Launched", vars.LaunchCount, &Vars::StoredCounts::Launched);
+    return store(vars, settingsPath, LaunchedKey, vars.LaunchCount, &Vars::StoredCounts::Launched);
 }
 
 bool storeTimedItems(Vars& vars, const QString& settingsPath)
@@ -103,17 +80,29 @@ bool storeTimedItems(Vars& vars, const QString& settingsPath)
                  &Vars::StoredCounts::TimedItems);
 }
 
-TimedItemsUpdate::TimedItemsUpdate(Vars& vars, platform::ProfileFile& settings)
-    : vars_(vars), increment_(setCount(vars, settings, TimedItemsKey, vars.TimedItemCount,
-                                       &Vars::StoredCounts::TimedItems))
+CountsUpdate::CountsUpdate(Vars& vars, platform::ProfileFile& settings, TimedItems timedItems)
+    : vars_(vars)
 {
+    if (startIsUnstored(vars)) {
+        launched_ =
+            setCount(vars, settings, LaunchedKey, vars.LaunchCount, &Vars::StoredCounts::Launched);
+        set_ = launched_.has_value();
+    }
+    if (timedItems == TimedItems::Store) {
+        timedItems_ = setCount(vars, settings, TimedItemsKey, vars.TimedItemCount,
+                               &Vars::StoredCounts::TimedItems);
+        set_ = set_ && timedItems_.has_value();
+    }
 }
 
-void TimedItemsUpdate::saved()
+void CountsUpdate::saved()
 {
-    if (increment_)
-        countStored(vars_, *increment_, &Vars::StoredCounts::TimedItems);
-    increment_.reset();
+    if (launched_)
+        countStored(vars_, *launched_, &Vars::StoredCounts::Launched);
+    if (timedItems_)
+        countStored(vars_, *timedItems_, &Vars::StoredCounts::TimedItems);
+    launched_.reset();
+    timedItems_.reset();
 }
 
 } // namespace usagecounters
