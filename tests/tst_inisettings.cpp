@@ -3,6 +3,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/WindowColor.h"
 #include "settings/IniSettings.h"
+#include "settings/SettingsLock.h"
 #include "settings/modIniFiles.h"
 #include "support/FileSizeLimit.h"
 #include "support/PipeWatchdog.h"
@@ -874,7 +875,7 @@ void TestIniSettings::launchCountWrittenBack()
     store("[Stats]\r\nLaunched=41\r\nTimedItems=10\r\n");
     Vars vars = before();
     readStartupKeys(vars);
-    QVERIFY(writeLaunchCount(vars));
+    QVERIFY(!updateLaunchCount(vars)->isPending());
     QCOMPARE(stored(), QByteArray("[Stats]\r\nLaunched=42\r\nTimedItems=10\r\n"));
 }
 
@@ -884,9 +885,14 @@ void TestIniSettings::timedItemsReplacesStoredKey()
     Vars vars = before();
     readStartupKeys(vars);
     vars.TimedItemCount = static_cast<std::int16_t>(vars.TimedItemCount + 3);
-    QVERIFY(writeTimedItems(vars));
-    // "timeditems" names the same key: no second one appears.
-    QCOMPARE(stored(), QByteArray("[Stats]\r\nLaunched=1\r\nTimedItems=13\r\n"));
+    bool closed = false;
+    updateClosingSettings(vars, QPoint(150, 300), [&] { closed = true; });
+    QVERIFY(closed);
+    // The close writes "timeditems", which names the same key: no second one appears. The
+    // start, never stored here, goes in with it.
+    const QByteArray stats = stored().mid(stored().indexOf("[Stats]"));
+    QVERIFY2(stats.startsWith("[Stats]\r\nLaunched=2\r\nTimedItems=13\r\n"), stats.constData());
+    QCOMPARE(stored().toLower().count("timeditems="), 1);
 }
 
 void TestIniSettings::firstRunWritesDefaults()

@@ -52,6 +52,19 @@ QString timedItems()
     return stored(QStringLiteral("Stats"), QStringLiteral("TimedItems"));
 }
 
+// The start's and the close's updates as the window makes them, each done before it returns
+// (the lock is free).
+void storeStart(Vars& vars)
+{
+    QVERIFY(!updateLaunchCount(vars)->isPending());
+}
+void storeClose(Vars& vars)
+{
+    bool ended = false;
+    const auto close = updateClosingSettings(vars, QPoint(150, 300), [&] { ended = true; });
+    QVERIFY(ended);
+}
+
 QByteArray settingsWithCounts(const QByteArray& launchedCount, const QByteArray& timedCount)
 {
     return MainWindowFixture::settingsWith(
@@ -293,8 +306,8 @@ void TestUsageCounters::interleavedUpdatesAddUp()
     Vars second;
     readStartupKeys(first);
     readStartupKeys(second);
-    QVERIFY(writeLaunchCount(first));
-    QVERIFY(writeLaunchCount(second));
+    storeStart(first);
+    storeStart(second);
     QCOMPARE(launched(), launchedAfter);
     for (int i = 0; i < timedByFirst; ++i)
         first.TimedItemCount = incrementCounter(first.TimedItemCount);
@@ -302,12 +315,12 @@ void TestUsageCounters::interleavedUpdatesAddUp()
         second.TimedItemCount = incrementCounter(second.TimedItemCount);
     Vars& closesFirst = firstClosesFirst ? first : second;
     Vars& closesLast = firstClosesFirst ? second : first;
-    QVERIFY(writeTimedItems(closesFirst));
-    QVERIFY(writeTimedItems(closesLast));
+    storeClose(closesFirst);
+    storeClose(closesLast);
     QCOMPARE(timedItems(), timedAfter);
     // A second update of the same copy has nothing new to add.
-    QVERIFY(writeTimedItems(closesFirst));
-    QVERIFY(writeLaunchCount(closesFirst));
+    storeClose(closesFirst);
+    storeStart(closesFirst);
     QCOMPARE(timedItems(), timedAfter);
     QCOMPARE(launched(), launchedAfter);
 }
@@ -566,8 +579,7 @@ void TestUsageCounters::noWaitAndNoCountLost()
         QVERIFY(QDir().rmdir(lockPath));
     else if (QFileInfo(lockPath).isSymLink() || QFileInfo::exists(lockPath))
         QVERIFY(QFile::remove(lockPath));
-    QVERIFY(writeLaunchCount(vars));
-    QVERIFY(writeTimedItems(vars));
+    storeClose(vars);
     QCOMPARE(launched(), QStringLiteral("42"));
     QCOMPARE(timedItems(), QStringLiteral("13"));
 

@@ -19,7 +19,7 @@ namespace
 QString unreadableReason(const QString& path)
 {
     // A folder on the way that may not be entered hides the file: that is no missing file.
-    if (const QString problem = platform::lookupProblem(path); !problem.isEmpty())
+    if (QString problem = platform::lookupProblem(path); !problem.isEmpty())
         return problem;
     const QFileInfo info(path);
     if (!info.exists())

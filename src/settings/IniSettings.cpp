@@ -302,20 +302,6 @@ void readStartupKeys(Vars& vars)
     usagecounters::startFrom(vars);
 }
 
-bool writeLaunchCount(Vars& vars)
-{
-    const QString path = iniFilePath();
-    const usagecounters::SettingsLock lock(path);
-    return !lock.isHeldByAnother() && usagecounters::storeLaunchCount(vars, path);
-}
-
-bool writeTimedItems(Vars& vars)
-{
-    const QString path = iniFilePath();
-    const usagecounters::SettingsLock lock(path);
-    return !lock.isHeldByAnother() && usagecounters::storeTimedItems(vars, path);
-}
-
 std::unique_ptr<usagecounters::LockedUpdate> updateLaunchCount(Vars& vars)
 {
     const QString path = iniFilePath();

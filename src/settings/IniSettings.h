@@ -46,13 +46,6 @@ IniWriteReport WriteIniFile(Vars& vars, QPoint windowTopLeftTwips,
 // value gives 0 (false for OnTop), and the counters stop at 32767.
 void readStartupKeys(Vars& vars);
 
-// "Stats" "Launched", written right after start-up has read it, and "timeditems", written
-// when the main window closes; at once, under the lock of the usage counters. False when the
-// file could not be written or another copy holds the lock: the count then stays to be stored
-// by the next update.
-bool writeLaunchCount(Vars& vars);
-bool writeTimedItems(Vars& vars);
-
 // Start-up's update of "Launched" (usagecounters::LockedUpdate): under the lock as soon as it
 // is free; should another copy hold it past the wait, the start goes in with the next save of
 // the settings file.

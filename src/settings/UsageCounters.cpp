@@ -74,12 +74,6 @@ bool storeLaunchCount(Vars& vars, const QString& settingsPath)
     return store(vars, settingsPath, LaunchedKey, vars.LaunchCount, &Vars::StoredCounts::Launched);
 }
 
-bool storeTimedItems(Vars& vars, const QString& settingsPath)
-{
-    return store(vars, settingsPath, TimedItemsKey, vars.TimedItemCount,
-                 &Vars::StoredCounts::TimedItems);
-}
-
 CountsUpdate::CountsUpdate(Vars& vars, platform::ProfileFile& settings, TimedItems timedItems)
     : vars_(vars)
 {

@@ -29,14 +29,13 @@ void startFrom(Vars& vars);
 // Whether this window's start is not in the settings file yet.
 bool startIsUnstored(const Vars& vars);
 
-// "Launched" and "timeditems" (the key text the close writes) of the settings file at
-// settingsPath: the stored count plus this window's increment since its last update, under the
-// lock that the caller holds (or that cannot be made). A stored value that is missing or not a
-// number counts as what this window last knew to be stored. Without a starting point the
-// window's count is written as it is. False when the file could not be written; the increment
-// is then still to be stored.
+// "Launched" of the settings file at settingsPath: the stored count plus this window's
+// increment since its last update, under the lock that the caller holds (or that cannot be
+// made). A stored value that is missing or not a number counts as what this window last knew
+// to be stored. Without a starting point the window's count is written as it is. False when
+// the file could not be written; the increment is then still to be stored. The close stores
+// "timeditems" with its other keys (CountsUpdate).
 bool storeLaunchCount(Vars& vars, const QString& settingsPath);
-bool storeTimedItems(Vars& vars, const QString& settingsPath);
 
 // The counters within a save of other keys: sets them in a copy of the settings file that the
 // caller read under the SettingsLock and saves itself, so the file is read and replaced once.
