@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hotkeys/HotkeySettings.h"
+#include "platform/GlobalHotkeys.h"
 #include "settings/SectionProblems.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@ struct MainParts;
 namespace platform
 {
 class Control;
-class GlobalHotkeys;
 class ProfileFile;
 } // namespace platform
 
@@ -41,6 +41,9 @@ public:
     void readSettings(const platform::ProfileFile& settings);
 
 private:
+    // The keys were taken again for a changed keyboard: those that no longer can be are
+    // reported in the words of the reading.
+    void keyboardChanged(const platform::GlobalHotkeys::Grabs& grabs);
     void pressed(int id);
     void released(int id);
     // Lets a key that is down come up; tell: whether a refused release is told as one.
@@ -57,7 +60,7 @@ private:
     MainParts& p_;
     std::function<void()> refusalCue_;
     std::unique_ptr<platform::GlobalHotkeys> keys_;
-    std::vector<HotkeyBinding> bindings_; // the keys taken, by the id given to them
+    std::vector<HotkeyBinding> bindings_; // the keys asked for, by the id given to them
     std::vector<bool> down_;              // keys whose press reached the window
     bool refusalTold_ = false;
     SectionProblems problems_{QStringLiteral("Hotkeys"), QStringLiteral("hotkeys"),
