@@ -68,7 +68,10 @@ HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>&
     // The first entry of each name, as written: the settings file is read by the first entry
     // of a name (in any letter case), so a later one is named as not used.
     std::vector<std::pair<QString, QString>> given;
-    for (const auto& [name, value] : entries) {
+    // Named references: clang 14 (static analysis) cannot capture structured bindings.
+    for (const std::pair<QString, QString>& e : entries) {
+        const QString& name = e.first;
+        const QString& value = e.second;
         const QString entry = QStringLiteral("\"%1=%2\"").arg(name, value);
         const auto first = std::find_if(given.begin(), given.end(), [&name](const auto& g) {
             return g.first.compare(name, Qt::CaseInsensitive) == 0;

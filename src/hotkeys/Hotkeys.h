@@ -21,7 +21,9 @@ class ProfileFile;
 // The coach's global hotkeys. A row's key is the left mouse button on that row, down while
 // the key is down: its press holds the row and its release starts or resumes it, through the
 // row's own mouse handler. The match clock's key is a left press on the clock. Keys come from
-// the settings file's "Hotkeys"; without that section no key is taken.
+// the settings file's "Hotkeys"; without that section no key is taken. When the keyboard
+// changes (X11: another layout or key map) the platform takes the keys again, and one that can
+// no longer be taken is reported as at the reading.
 //
 // A key never opens a box and is never held back by one: the coach's eyes are on the game,
 // where a box would take the focus or hide behind it. So a row's key while the match clock is

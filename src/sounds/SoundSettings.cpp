@@ -76,7 +76,10 @@ SoundSettings readSoundSettings(const platform::ProfileFile& file, const QString
     // The first entry of each name, as written: a setting is read from the first entry of its
     // name (in any letter case), so a later one is named as not used.
     std::vector<std::pair<QString, QString>> given;
-    for (const auto& [name, value] : file.entries(QStringLiteral("Sounds"))) {
+    // Named references: clang 14 (static analysis) cannot capture structured bindings.
+    for (const std::pair<QString, QString>& e : file.entries(QStringLiteral("Sounds"))) {
+        const QString& name = e.first;
+        const QString& value = e.second;
         const auto first = std::find_if(given.begin(), given.end(),
                                         [&name](const auto& g) { return isNamed(g.first, name); });
         if (first != given.end()) {
