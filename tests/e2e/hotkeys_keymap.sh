@@ -41,6 +41,19 @@ find_box() {
     box=$(xdotool search --onlyvisible --name '^Hotkeys$' 2>/dev/null | head -n 1)
     [[ -n "$box" ]]
 }
+# Presses KEY until the countdown of the row at TOP shows the active colour, for up to 5 s:
+# Tavik takes its keys again once it has read the change, a moment after the command that made
+# it. A press on a row counting already changes nothing. False when the row never starts.
+press_until_active() {
+    local key=$1 top=$2 name=$3 tries
+    for tries in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool key "$key"
+        sleep 0.5
+        e2e_shot "$name"
+        (($(e2e_count $(countdown "$top") $active) >= 8)) && return 0
+    done
+    return 1
+}
 close_box() {
     e2e_focus "$box"
     xdotool key Return
@@ -71,11 +84,9 @@ e2e_pass "F9 starts the match clock"
 setxkbmap de || e2e_fail "setxkbmap de failed"
 z_de=$(keycode_of z)
 [[ -n "$z_de" && "$z_de" != "$z_us" ]] || e2e_fail "setxkbmap de did not move Z (keycode $z_de)"
-sleep 0.5
-xdotool key ctrl+alt+z
-sleep 1.2
-e2e_shot 02-z-moved
-e2e_expect_colour "Ctrl+Alt+Z on its German place (keycode $z_de) started row 1 (Red)" 8 $(countdown "$red") "$active"
+press_until_active ctrl+alt+z "$red" 02-z-moved ||
+    e2e_fail "Ctrl+Alt+Z on its German place (keycode $z_de) did not start row 1 (Red); see $E2E_SHOT"
+e2e_pass "Ctrl+Alt+Z on its German place (keycode $z_de) starts row 1 (Red)"
 e2e_expect_colour "row 2 (Mega) is idle" 8 $(countdown "$mega") "$idle"
 
 # --- Held through a change: the row stands until the same key comes up, wherever Z is then.
@@ -103,11 +114,9 @@ e2e_pass "Q off the keyboard: \"Row2=Ctrl+Alt+Q\" is named in the start-up words
 close_box
 
 xmodmap -e "keycode $q_keycode = q Q" || e2e_fail "xmodmap could not put Q back"
-sleep 0.5
-xdotool key ctrl+alt+q
-sleep 1.2
-e2e_shot 05-q-back
-e2e_expect_colour "Q back on the keyboard: Ctrl+Alt+Q started row 2 (Mega)" 8 $(countdown "$mega") "$active"
+press_until_active ctrl+alt+q "$mega" 05-q-back ||
+    e2e_fail "Q back on the keyboard, Ctrl+Alt+Q did not start row 2 (Mega); see $E2E_SHOT"
+e2e_pass "Q back on the keyboard: Ctrl+Alt+Q starts row 2 (Mega)"
 (($(reports) == 2)) || e2e_fail "$(reports) problems reported in the run, not two: $(cat "$E2E_LOG")"
 e2e_pass "each problem was reported once in the whole run"
 
