@@ -11,6 +11,8 @@ packages+=(pkg-config libxcb1-dev libxcb-xinput-dev)
 packages+=(qt6-multimedia-dev) # the sound cues
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
+    # The hotkeys' check of keyboard map changes: setxkbmap and xmodmap.
+    packages+=(x11-xkb-utils x11-xserver-utils)
     packages+=(lintian desktop-file-utils appstream)
     # Static analysis: clang-tidy and clazy's Qt-aware checks.
     packages+=(clang-tidy clazy)

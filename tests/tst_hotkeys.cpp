@@ -40,6 +40,14 @@ QStringList keyTexts(const QList<QKeyCombination>& keys)
     return texts;
 }
 
+QList<QKeyCombination> keys(const QStringList& texts)
+{
+    QList<QKeyCombination> combinations;
+    for (const QString& text : texts)
+        combinations << QKeySequence::fromString(text, QKeySequence::PortableText)[0];
+    return combinations;
+}
+
 QStringList bindingTexts(const HotkeySection& section)
 {
     QStringList texts;
@@ -133,6 +141,10 @@ private slots:
     void unusableKeysReportedOnceOthersWork();
     void keysTakenAgainWhenSettingsAreRead();
     void keyDownThroughNewReadingComesUp();
+    void keysFollowAKeyboardChange_data();
+    void keysFollowAKeyboardChange();
+    void keyDownThroughKeyboardChange_data();
+    void keyDownThroughKeyboardChange();
     void unavailablePlatformReportedOnce();
     void modalWindowLetsKeysThrough();
     void reportBoxWaitsForFinishedWindow();
@@ -184,9 +196,29 @@ void TestHotkeys::parseSection_data()
     QTest::newRow("same key twice: the first keeps it")
         << QStringList{"Row1=F9", "MatchClock=f9"} << QStringList{"Row1=F9"}
         << QStringList{"\"MatchClock=f9\": F9 is the hotkey of Row1 already."};
-    QTest::newRow("same row twice: the first counts")
+    // The settings file is read by the first entry of a name, whatever it holds: a later one
+    // is named, never used in its place.
+    QTest::newRow("same row twice in another case: the first counts, the second is named")
         << QStringList{"Row2=F2", "ROW2=F3"} << QStringList{"Row2=F2"}
-        << QStringList{"\"ROW2=F3\": Row2 has a hotkey already."};
+        << QStringList{"\"ROW2=F3\": Row2 is given already, as \"Row2=F2\"; the first one is "
+                       "used."};
+    QTest::newRow("the same line twice: the second is named")
+        << QStringList{"Row1=F1", "Row1=F1"} << QStringList{"Row1=F1"}
+        << QStringList{"\"Row1=F1\": Row1 is given already, as \"Row1=F1\""};
+    QTest::newRow("a name given twice: the first counts though it is no key")
+        << QStringList{"Row1=Foo", "row1=F1"} << QStringList{}
+        << QStringList{"\"Row1=Foo\": \"Foo\" is not a key",
+                       "\"row1=F1\": Row1 is given already, as \"Row1=Foo\"; the first one is "
+                       "used."};
+    QTest::newRow("a name given twice: an empty first entry counts too")
+        << QStringList{"MatchClock=", "matchclock=F9"} << QStringList{}
+        << QStringList{"\"matchclock=F9\": MatchClock is given already, as \"MatchClock=\""};
+    QTest::newRow("an unknown name given twice: each named")
+        << QStringList{"Clock=F1", "CLOCK=F2"} << QStringList{}
+        << QStringList{"named Clock;", "\"CLOCK=F2\": Clock is given already, as \"Clock=F1\""};
+    QTest::newRow("an unknown name with an empty value")
+        << QStringList{"Row21="} << QStringList{}
+        << QStringList{"\"Row21=\": there is no hotkey named Row21"};
     QTest::newRow("bad entries leave the others alone")
         << QStringList{"Row1=Foo", "Row2=F2", "Bogus=F3", "MatchClock=F4"}
         << QStringList{"Row2=F2", "MatchClock=F4"} << QStringList{"Row1=Foo", "Bogus=F3"};
@@ -211,23 +243,31 @@ void TestHotkeys::takenFromSettingsFile_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QStringList>("taken");
-    QTest::addColumn<int>("backends"); // 0: the program never asked the desktop for keys
+    QTest::addColumn<int>("backends");     // 0: the program never asked the desktop for keys
+    QTest::addColumn<QString>("reported"); // the "Hotkeys" message's lines; empty: no message
 
     const QByteArray plain = MainWindowFixture::defaultTestSettings();
-    QTest::newRow("no section: no keys asked for") << plain << QStringList{} << 0;
+    QTest::newRow("no section: no keys asked for") << plain << QStringList{} << 0 << QString();
     QTest::newRow("only empty values: no keys asked for")
-        << withHotkeys("Row1=\r\nMatchClock=  \r\n") << QStringList{} << 0;
+        << withHotkeys("Row1=\r\nMatchClock=  \r\n") << QStringList{} << 0 << QString();
     QTest::newRow("blanks, comments and LF line ends")
         << plain + "[Hotkeys]\n; the coach's keys\n  Row2 =  F2  \nMatchClock=F9\n"
-        << QStringList{"F2", "F9"} << 1;
-    QTest::newRow("a name written twice: the first")
-        << withHotkeys("Row1=F1\r\nrow1=F5\r\n") << QStringList{"F1"} << 1;
+        << QStringList{"F2", "F9"} << 1 << QString();
+    // The file lists a name once for most readers; the second entry must still be seen.
+    QTest::newRow("a name written twice in another case: the first, the second named")
+        << withHotkeys("Row1=Ctrl+Alt+1\r\nrow1=Ctrl+Alt+2\r\n") << QStringList{"Ctrl+Alt+1"} << 1
+        << "\"row1=Ctrl+Alt+2\": Row1 is given already, as \"Row1=Ctrl+Alt+1\"; the first one "
+           "is used.";
     QTest::newRow("the section written twice is read as one")
         << withHotkeys("Row1=F1\r\n[Other]\r\nRow2=F3\r\n[HOTKEYS]\r\nRow3=F2\r\n")
-        << QStringList{"F1", "F2"} << 1;
+        << QStringList{"F1", "F2"} << 1 << QString();
+    QTest::newRow("a name in both parts of a section written twice: the first")
+        << withHotkeys("Row1=F1\r\n[Other]\r\nRow2=F3\r\n[HOTKEYS]\r\nROW1=F2\r\n")
+        << QStringList{"F1"} << 1
+        << "\"ROW1=F2\": Row1 is given already, as \"Row1=F1\"; the first one is used.";
     QTest::newRow("keys of other sections are not hotkeys")
         << MainWindowFixture::settingsWith("LastFlash", "12\r\nRow1=F1", plain) << QStringList{}
-        << 0;
+        << 0 << QString();
 }
 
 void TestHotkeys::takenFromSettingsFile()
@@ -235,10 +275,15 @@ void TestHotkeys::takenFromSettingsFile()
     QFETCH(QByteArray, settings);
     QFETCH(QStringList, taken);
     QFETCH(int, backends);
+    QFETCH(QString, reported);
     MainWindowFixture f(settings);
     QCOMPARE(keyTexts(f.keyboard->taken()), taken);
     QCOMPARE(f.keyboard->backendsMade, backends);
-    QCOMPARE(f.messageCount(), 0);
+    turnEventLoop();
+    QCOMPARE(f.messageCount(), reported.isEmpty() ? 0 : 1);
+    if (!reported.isEmpty())
+        QCOMPARE(f.lastMessage()->text,
+                 QStringLiteral("Some hotkeys of Tavik.ini are not in use:\n\n") + reported);
 }
 
 void TestHotkeys::rowKeyActsAsLeftClick_data()
@@ -526,8 +571,9 @@ void TestHotkeys::unusableKeysReportedOnceOthersWork()
     auto keyboard = std::make_shared<FakeKeyboard>();
     keyboard->heldElsewhere = {key("Ctrl+Alt+2")};
     keyboard->missing = {key("F35")};
+    keyboard->system = {key("Ctrl+Alt+F1")};
     const QByteArray keys = "Row1=Ctrl+Alt+1\r\nRow2=Ctrl+Alt+2\r\nRow3=Ctrl+Alt+Foo\r\n"
-                            "Row4=F35\r\nMatchClock=F9\r\n";
+                            "Row4=F35\r\nRow6=Ctrl+Alt+F1\r\nMatchClock=F9\r\n";
     MainWindowFixture f(withHotkeys(keys), keyboard);
 
     // One message at start-up names every entry that is not in use, and why.
@@ -542,7 +588,9 @@ void TestHotkeys::unusableKeysReportedOnceOthersWork()
                             "\"Row3=Ctrl+Alt+Foo\": \"Ctrl+Alt+Foo\" is not a key; write a key "
                             "like Ctrl+Alt+1 or F9.\n"
                             "\"Row2=Ctrl+Alt+2\": another program already holds Ctrl+Alt+2.\n"
-                            "\"Row4=F35\": this keyboard has no key for F35."));
+                            "\"Row4=F35\": this keyboard has no key for F35.\n"
+                            "\"Row6=Ctrl+Alt+F1\": the system keeps Ctrl+Alt+F1 for switching "
+                            "to a text console; it never reaches Tavik."));
     QCOMPARE(keyTexts(keyboard->taken()), (QStringList{"Ctrl+Alt+1", "F9"}));
 
     // The others work.
@@ -620,6 +668,117 @@ void TestHotkeys::keyDownThroughNewReadingComesUp()
     QVERIFY(!f.keyboard->release(QStringLiteral("F1")));
     f.advance(1000);
     QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:28"));
+}
+
+void TestHotkeys::keysFollowAKeyboardChange_data()
+{
+    QTest::addColumn<QStringList>("missingBefore"); // keys the keyboard lacks at start
+    QTest::addColumn<QStringList>("missingAfter");  // and after the change
+    QTest::addColumn<QStringList>("taken");         // the keys held after the change
+    QTest::addColumn<QString>("reported");          // the change's message lines; empty: none
+
+    const QStringList all{"Ctrl+Alt+1", "Ctrl+Alt+2", "F9"};
+    QTest::newRow("a key the new keyboard lacks is reported in the start-up words")
+        << QStringList{} << QStringList{"F9"} << QStringList{"Ctrl+Alt+1", "Ctrl+Alt+2"}
+        << "\"MatchClock=F9\": this keyboard has no key for F9.";
+    QTest::newRow("a key the old keyboard lacked is taken, and nothing said again")
+        << QStringList{"Ctrl+Alt+2"} << QStringList{} << all << QString();
+    QTest::newRow("no key at start: the new keyboard brings them all")
+        << all << QStringList{} << all << QString();
+    QTest::newRow("the same keyboard again: nothing new")
+        << QStringList{"F9"} << QStringList{"F9"} << QStringList{"Ctrl+Alt+1", "Ctrl+Alt+2"}
+        << QString();
+}
+
+// Another layout, a keyboard plugged in, a new key map: the keys asked for are taken again,
+// and one that can no longer be taken is reported as at start-up, once.
+void TestHotkeys::keysFollowAKeyboardChange()
+{
+    QFETCH(QStringList, missingBefore);
+    QFETCH(QStringList, missingAfter);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, reported);
+    const QByteArray settings =
+        withHotkeys("Row1=Ctrl+Alt+1\r\nRow2=Ctrl+Alt+2\r\nMatchClock=F9\r\n");
+    auto keyboard = std::make_shared<FakeKeyboard>();
+    keyboard->missing = keys(missingBefore);
+    MainWindowFixture f(settings, keyboard);
+    turnEventLoop();
+    const int messages = f.messageCount();
+    QCOMPARE(messages, missingBefore.isEmpty() ? 0 : 1);
+
+    keyboard->missing = keys(missingAfter);
+    QVERIFY(keyboard->changeKeyboard());
+    QCOMPARE(keyTexts(keyboard->taken()), taken);
+    turnEventLoop();
+    QCOMPARE(f.messageCount(), messages + (reported.isEmpty() ? 0 : 1));
+    if (!reported.isEmpty()) {
+        QCOMPARE(f.lastMessage()->title, QStringLiteral("Hotkeys"));
+        QCOMPARE(f.lastMessage()->text,
+                 QStringLiteral("Some hotkeys of Tavik.ini are not in use:\n\n") + reported);
+        // Word for word what a start with that keyboard says.
+        auto fresh = std::make_shared<FakeKeyboard>();
+        fresh->missing = keys(missingAfter);
+        MainWindowFixture started(settings, fresh);
+        turnEventLoop();
+        QCOMPARE(started.lastMessage()->text, f.lastMessage()->text);
+    }
+    QCOMPARE(keyboard->backendsMade, 1);
+
+    // The keys held work: the clock's starts the match, the rows' start their rows.
+    f.loadMap(ThreeRows);
+    if (taken.contains(QStringLiteral("F9")))
+        QVERIFY(keyboard->type(QStringLiteral("F9")));
+    else
+        f.startMatch();
+    QCOMPARE(f.vars().MatchState, QStringLiteral("going"));
+    QVERIFY(keyboard->type(QStringLiteral("Ctrl+Alt+1")));
+    QVERIFY(keyboard->type(QStringLiteral("Ctrl+Alt+2")));
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:30"));
+    QCOMPARE(f.row(2).lblTimer->text(), QStringLiteral("00:03"));
+
+    // Another change to the same keyboard says nothing more.
+    const int now = f.messageCount();
+    QVERIFY(keyboard->changeKeyboard());
+    turnEventLoop();
+    QCOMPARE(f.messageCount(), now);
+    QCOMPARE(keyTexts(keyboard->taken()), taken);
+}
+
+void TestHotkeys::keyDownThroughKeyboardChange_data()
+{
+    QTest::addColumn<bool>("kept"); // the changed keyboard still has the key
+    QTest::newRow("key still taken: the row is held until the key comes up") << true;
+    QTest::newRow("key no longer taken: the row is let go at the change") << false;
+}
+
+void TestHotkeys::keyDownThroughKeyboardChange()
+{
+    QFETCH(bool, kept);
+    MainWindowFixture f(withHotkeys("Row1=Ctrl+Alt+1\r\n"));
+    f.loadMap(ThreeRows);
+    f.startMatch();
+    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+1")));
+    f.advance(1000);
+    QVERIFY(f.keyboard->press(QStringLiteral("Ctrl+Alt+1")));
+    QVERIFY(!f.row(1).timerItem->isRunning());
+
+    if (!kept)
+        f.keyboard->missing = keys({QStringLiteral("Ctrl+Alt+1")});
+    QVERIFY(f.keyboard->changeKeyboard());
+    QCOMPARE(f.row(1).timerItem->isRunning(), !kept);
+    f.advance(2000);
+    QCOMPARE(f.row(1).lblTimer->text(), kept ? QStringLiteral("00:29") : QStringLiteral("00:27"));
+    if (kept) {
+        QVERIFY(f.keyboard->release(QStringLiteral("Ctrl+Alt+1")));
+        f.advance(1000);
+        QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:28"));
+    }
+    turnEventLoop();
+    QCOMPARE(f.messageCount(), kept ? 0 : 1);
+    if (!kept)
+        QVERIFY(f.lastMessage()->text.endsWith(
+            QStringLiteral("\"Row1=Ctrl+Alt+1\": this keyboard has no key for Ctrl+Alt+1.")));
 }
 
 void TestHotkeys::unavailablePlatformReportedOnce()

@@ -40,6 +40,8 @@ private slots:
     void readingMissingFileCreatesNothing();
     void additionsTextIsUtf8WhereValid_data();
     void additionsTextIsUtf8WhereValid();
+    void sectionEntriesInFileOrder_data();
+    void sectionEntriesInFileOrder();
     void writeKey_data();
     void writeKey();
     void refusedWrite_data();
@@ -263,6 +265,52 @@ void TestIniProfile::additionsTextIsUtf8WhereValid()
     QCOMPARE(file.textValue(QStringLiteral("Sounds"), QStringLiteral("BackWav")), asText);
     QCOMPARE(file.value(QStringLiteral("Sounds"), QStringLiteral("BackWav")), as8Bit);
     QCOMPARE(file.textValue(QStringLiteral("Sounds"), QStringLiteral("Missing")), QString());
+}
+
+void TestIniProfile::sectionEntriesInFileOrder_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("entries"); // name=value of section "Hotkeys"
+
+    QTest::newRow("in the order of the file")
+        << QByteArray("[Hotkeys]\r\nRow2=F2\r\nMatchClock=F9\r\nRow1=F1\r\n")
+        << QStringList{"Row2=F2", "MatchClock=F9", "Row1=F1"};
+    // keys() lists the name once; the second entry must not vanish here.
+    QTest::newRow("a name written twice in other letter cases is listed twice")
+        << QByteArray("[Hotkeys]\r\nRow1=Ctrl+Alt+1\r\nrow1=Ctrl+Alt+2\r\nROW1=\r\n")
+        << QStringList{"Row1=Ctrl+Alt+1", "row1=Ctrl+Alt+2", "ROW1="};
+    QTest::newRow("the same line twice is listed twice")
+        << QByteArray("[Hotkeys]\r\nRow1=F1\r\nRow1=F1\r\n") << QStringList{"Row1=F1", "Row1=F1"};
+    QTest::newRow("a section written twice is one, in file order")
+        << QByteArray("[Hotkeys]\r\nRow1=F1\r\n[Sounds]\r\nVolume=5\r\n[hotkeys]\r\nRow1=F3\r\n")
+        << QStringList{"Row1=F1", "Row1=F3"};
+    QTest::newRow("blanks, comments, LF line ends and other sections left out")
+        << QByteArray("Row9=F9\n[Sounds]\nRow8=F8\n[ Hotkeys ]\n; Row7=F7\n\n  Row2 \t=  F2  \n"
+                      "no equals sign\n=F6\nMatchClock=\n")
+        << QStringList{"Row2=F2", "MatchClock="};
+    QTest::newRow("the last line without its line end")
+        << QByteArray("[Hotkeys]\r\nRow1=F1") << QStringList{"Row1=F1"};
+    QTest::newRow("no such section") << QByteArray("[Sounds]\r\nRow1=F1\r\n") << QStringList{};
+    // Names and values as textValue() reads a value: each UTF-8 where valid, 8-bit otherwise.
+    QTest::newRow("UTF-8 where valid, each entry on its own")
+        << QByteArray("[Hotkeys]\r\nJos\xc3\xa9=\xc3\xa9\r\nRow1=caf\xe9\r\n")
+        << QStringList{QStringLiteral("Jos\u00e9=\u00e9"), QStringLiteral("Row1=caf\u00e9")};
+    QTest::newRow("a long value cut to 254 characters")
+        << QByteArray("[Hotkeys]\r\nRow1=" + QByteArray("\xc3\xa9").repeated(300) + "\r\n")
+        << QStringList{QStringLiteral("Row1=") + QString(254, QChar(0xe9))};
+}
+
+void TestIniProfile::sectionEntriesInFileOrder()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, entries);
+
+    store(content);
+    const platform::ProfileFile file(path());
+    QStringList found;
+    for (const auto& [name, value] : file.entries(QStringLiteral(" HOTKEYS ")))
+        found << name + u'=' + value;
+    QCOMPARE(found, entries);
 }
 
 void TestIniProfile::readingMissingFileCreatesNothing()

@@ -1,3 +1,4 @@
+#include "platform/IniProfile.h"
 #include "sounds/CuePlayer.h"
 #include "sounds/SoundCues.h"
 #include "sounds/SoundSettings.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -97,6 +99,8 @@ private slots:
     void turnedOnAndOffWhenSettingsAreReadAgain();
     void volume_data();
     void volume();
+    void everyEntryUsedOrNamed_data();
+    void everyEntryUsedOrNamed();
     void coachFiles();
     void unusableFileFallsBackAndIsReportedOnce_data();
     void unusableFileFallsBackAndIsReportedOnce();
@@ -386,28 +390,99 @@ void TestSoundCues::volume_data()
 {
     QTest::addColumn<QByteArray>("volume");
     QTest::addColumn<double>("gain");
-    QTest::addColumn<int>("boxes");
-    QTest::newRow("missing: full") << QByteArray() << 1.0 << 0;
-    QTest::newRow("100: full") << QByteArray("Volume=100\r\n") << 1.0 << 0;
-    QTest::newRow("0: silent") << QByteArray("Volume=0\r\n") << 0.0 << 0;
-    QTest::newRow("50: the ear's half") << QByteArray("Volume=50\r\n") << volumeGain(50) << 0;
-    QTest::newRow("below 0 stops at 0") << QByteArray("Volume=-20\r\n") << 0.0 << 0;
-    QTest::newRow("above 100 stops at 100") << QByteArray("Volume=250\r\n") << 1.0 << 0;
-    QTest::newRow("49.6 rounds to 50") << QByteArray("Volume=49.6\r\n") << volumeGain(50) << 0;
-    QTest::newRow("letters: full, reported") << QByteArray("Volume=loud\r\n") << 1.0 << 1;
+    QTest::addColumn<QString>("problem"); // the "Sounds" message's line; empty: no message
+    QTest::newRow("missing: full") << QByteArray() << 1.0 << QString();
+    QTest::newRow("100: full") << QByteArray("Volume=100\r\n") << 1.0 << QString();
+    QTest::newRow("0: silent") << QByteArray("Volume=0\r\n") << 0.0 << QString();
+    QTest::newRow("50: the ear's half")
+        << QByteArray("Volume=50\r\n") << volumeGain(50) << QString();
+    QTest::newRow("49.6 rounds to 50")
+        << QByteArray("Volume=49.6\r\n") << volumeGain(50) << QString();
+    // Beyond the range the volume stops at its end, and the coach is told so.
+    QTest::newRow("below 0 stops at 0, reported")
+        << QByteArray("Volume=-5\r\n") << 0.0 << "Volume=-5 is beyond 0 to 100; the volume is 0.";
+    QTest::newRow("above 100 stops at 100, reported")
+        << QByteArray("Volume=250\r\n") << 1.0
+        << "Volume=250 is beyond 0 to 100; the volume is 100.";
+    QTest::newRow("the largest number stops at 100, reported")
+        << QByteArray("Volume=1e308\r\n") << 1.0
+        << "Volume=1e308 is beyond 0 to 100; the volume is 100.";
+    QTest::newRow("just above 100 rounds to 100, reported")
+        << QByteArray("Volume=100.4\r\n") << 1.0
+        << "Volume=100.4 is beyond 0 to 100; the volume is 100.";
+    QTest::newRow("letters: full, reported")
+        << QByteArray("Volume=loud\r\n") << 1.0
+        << "Volume=loud is not a number from 0 to 100; the volume is 100.";
 }
 
 void TestSoundCues::volume()
 {
     QFETCH(QByteArray, volume);
     QFETCH(double, gain);
-    QFETCH(int, boxes);
+    QFETCH(QString, problem);
     MainWindowFixture f(withSounds("Enabled=True\r\n" + volume));
     QCOMPARE(record_.gain, gain);
-    QCOMPARE(f.messageCount(), boxes);
+    QCOMPARE(f.messageCount(), problem.isEmpty() ? 0 : 1);
+    if (!problem.isEmpty())
+        QCOMPARE(f.lastMessage()->text,
+                 QStringLiteral("Some sound settings of Tavik.ini are not in use:\n\n") + problem);
     // Equal steps of the setting are equal steps of loudness, not of the signal.
     QVERIFY(volumeGain(50) > 0.0 && volumeGain(50) < 0.5);
     QVERIFY(volumeGain(25) < volumeGain(50) && volumeGain(50) < volumeGain(75));
+}
+
+void TestSoundCues::everyEntryUsedOrNamed_data()
+{
+    QTest::addColumn<QByteArray>("sounds"); // the section's lines
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<QString>("backWav"); // the file read for BackWav, in the settings folder
+    QTest::addColumn<QStringList>("problems");
+
+    const QString names = QStringLiteral("the names are Enabled, Volume, LastSecondsWav, BackWav, "
+                                         "LastMinuteWav, MatchEndWav and RefusedWav.");
+    // The section is read by the first entry of each name, in any letter case; a later one is
+    // named, never used in its place.
+    QTest::newRow("Enabled twice in another case: the first counts")
+        << QByteArray("Enabled=True\r\nenabled=False\r\n") << true << 100 << QString()
+        << QStringList{"enabled=False: Enabled is given already, as Enabled=True; the first one "
+                       "is used."};
+    QTest::newRow("an empty first entry counts too")
+        << QByteArray("Volume=\r\nVOLUME=20\r\n") << false << 100 << QString()
+        << QStringList{"VOLUME=20: Volume is given already, as Volume=; the first one is used."};
+    QTest::newRow("a cue's file twice: the first")
+        << QByteArray("BackWav=a.wav\r\nbackwav=b.wav\r\n") << false << 100 << "a.wav"
+        << QStringList{"backwav=b.wav: BackWav is given already, as BackWav=a.wav; the first one "
+                       "is used."};
+    QTest::newRow("in both parts of a section written twice")
+        << QByteArray("Volume=30\r\n[Log]\r\nEnabled=False\r\n[SOUNDS]\r\nVolume=40\r\n") << false
+        << 30 << QString()
+        << QStringList{"Volume=40: Volume is given already, as Volume=30; the first one is used."};
+    QTest::newRow("a name that is no sound setting")
+        << QByteArray("Enabled=True\r\nVolum=80\r\nBack=b.wav\r\n") << true << 100 << QString()
+        << QStringList{"Volum=80: there is no sound setting named Volum; " + names,
+                       "Back=b.wav: there is no sound setting named Back; " + names};
+    QTest::newRow("every setting once, in any letter case: nothing to say")
+        << QByteArray("ENABLED=true\r\nvolume=40\r\nbackWAV=b.wav\r\nLastSecondsWav=\r\n") << true
+        << 40 << "b.wav" << QStringList{};
+}
+
+void TestSoundCues::everyEntryUsedOrNamed()
+{
+    QFETCH(QByteArray, sounds);
+    QFETCH(bool, enabled);
+    QFETCH(int, volume);
+    QFETCH(QString, backWav);
+    QFETCH(QStringList, problems);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, withSounds(sounds)));
+    const SoundSettings s = readSoundSettings(platform::ProfileFile(path), dir.path());
+    QCOMPARE(s.enabled, enabled);
+    QCOMPARE(s.volume, volume);
+    QCOMPARE(s.files[cueIndex(Cue::RowBack)],
+             backWav.isEmpty() ? QString() : QDir::cleanPath(dir.filePath(backWav)));
+    QCOMPARE(s.problems, problems);
 }
 
 void TestSoundCues::coachFiles()

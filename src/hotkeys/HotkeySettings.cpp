@@ -3,6 +3,7 @@
 #include "platform/IniProfile.h"
 
 #include <QKeySequence>
+#include <algorithm>
 
 namespace
 {
@@ -64,10 +65,24 @@ QString hotkeyText(QKeyCombination key)
 HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>& entries)
 {
     HotkeySection section;
-    for (const auto& [name, value] : entries) {
-        if (value.isEmpty())
-            continue;
+    // The first entry of each name, as written: the settings file is read by the first entry
+    // of a name (in any letter case), so a later one is named as not used.
+    std::vector<std::pair<QString, QString>> given;
+    // Named references: clang 14 (static analysis) cannot capture structured bindings.
+    for (const std::pair<QString, QString>& e : entries) {
+        const QString& name = e.first;
+        const QString& value = e.second;
         const QString entry = QStringLiteral("\"%1=%2\"").arg(name, value);
+        const auto first = std::find_if(given.begin(), given.end(), [&name](const auto& g) {
+            return g.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (first != given.end()) {
+            section.problems << QStringLiteral("%1: %2 is given already, as %3; the first one is "
+                                               "used.")
+                                    .arg(entry, first->first, first->second);
+            continue;
+        }
+        given.emplace_back(name, entry);
         const int target = targetOf(name);
         if (target < 0) {
             section.problems << QStringLiteral("%1: there is no hotkey named %2; the names are "
@@ -76,6 +91,8 @@ HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>&
                                     .arg(HotkeyRows);
             continue;
         }
+        if (value.isEmpty())
+            continue;
         const QKeySequence sequence = QKeySequence::fromString(value, QKeySequence::PortableText);
         if (sequence.count() > 1) {
             section.problems << QStringLiteral("%1: a hotkey is one key combination, not a "
@@ -96,30 +113,21 @@ HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>&
                                     .arg(entry);
             continue;
         }
-        bool taken = false;
-        for (const HotkeyBinding& earlier : section.bindings) {
-            if (earlier.row == target) {
-                section.problems
-                    << QStringLiteral("%1: %2 has a hotkey already.").arg(entry, earlier.name);
-                taken = true;
-            } else if (earlier.key == key) {
-                section.problems << QStringLiteral("%1: %2 is the hotkey of %3 already.")
-                                        .arg(entry, hotkeyText(key), earlier.name);
-                taken = true;
-            }
-            if (taken)
-                break;
+        // Each name is one row or the clock, so only the key can clash with an earlier one.
+        const auto same =
+            std::find_if(section.bindings.begin(), section.bindings.end(),
+                         [key](const HotkeyBinding& earlier) { return earlier.key == key; });
+        if (same != section.bindings.end()) {
+            section.problems << QStringLiteral("%1: %2 is the hotkey of %3 already.")
+                                    .arg(entry, hotkeyText(key), same->name);
+            continue;
         }
-        if (!taken)
-            section.bindings.push_back({nameOf(target), target, key});
+        section.bindings.push_back({nameOf(target), target, key});
     }
     return section;
 }
 
 HotkeySection readHotkeySection(const platform::ProfileFile& settings)
 {
-    std::vector<std::pair<QString, QString>> entries;
-    for (const QString& name : settings.keys(Section))
-        entries.emplace_back(name, settings.textValue(Section, name));
-    return parseHotkeySection(entries);
+    return parseHotkeySection(settings.entries(Section));
 }

@@ -26,6 +26,10 @@ QString grabProblem(GlobalHotkeys::Grab grab, const HotkeyBinding& binding)
         return QStringLiteral("%1: this keyboard has no key for %2.").arg(entry, key);
     case GlobalHotkeys::Grab::SameKeyAsAnother:
         return QStringLiteral("%1: %2 comes from the same keys as another hotkey.").arg(entry, key);
+    case GlobalHotkeys::Grab::TakenBySystem:
+        return QStringLiteral("%1: the system keeps %2 for switching to a text console; it "
+                              "never reaches Tavik.")
+            .arg(entry, key);
     case GlobalHotkeys::Grab::Unavailable:
     case GlobalHotkeys::Grab::Taken:
         break;
@@ -58,22 +62,39 @@ void Hotkeys::readSettings(const platform::ProfileFile& settings)
         if (!keys_) {
             keys_ = platform::createGlobalHotkeys();
             keys_->setHandlers([this](int id) { pressed(id); }, [this](int id) { released(id); });
+            keys_->setRetakenHandler(
+                [this](const GlobalHotkeys::Grabs& grabs) { keyboardChanged(grabs); });
         }
+        // Every key is asked for, the ones that cannot be taken now too: another keyboard may
+        // bring them.
         for (const HotkeyBinding& binding : section.bindings) {
             const GlobalHotkeys::Grab grab = keys_->grab(int(bindings_.size()), binding.key);
-            if (grab == GlobalHotkeys::Grab::Taken) {
-                bindings_.push_back(binding);
+            bindings_.push_back(binding);
+            if (grab == GlobalHotkeys::Grab::Taken)
                 continue;
-            }
             problems << grabProblem(grab, binding);
             // One line says it for every key.
-            if (grab == GlobalHotkeys::Grab::Unavailable)
+            if (grab == GlobalHotkeys::Grab::Unavailable) {
+                keys_.reset();
+                bindings_.clear();
                 break;
+            }
         }
-        if (bindings_.empty())
-            keys_.reset();
     }
     down_.assign(bindings_.size(), false);
+    reportLater(problems);
+}
+
+void Hotkeys::keyboardChanged(const GlobalHotkeys::Grabs& grabs)
+{
+    QStringList problems;
+    for (const auto& [id, grab] : grabs) {
+        if (id < 0 || std::size_t(id) >= bindings_.size() || grab == GlobalHotkeys::Grab::Taken)
+            continue;
+        // A key that is no longer taken may never tell its release: its row is let go now.
+        letGo(std::size_t(id), false);
+        problems << grabProblem(grab, bindings_[std::size_t(id)]);
+    }
     reportLater(problems);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hotkeys/HotkeySettings.h"
+#include "platform/GlobalHotkeys.h"
 #include "settings/SectionProblems.h"
 
 #include <QObject>
@@ -14,14 +15,15 @@ struct MainParts;
 namespace platform
 {
 class Control;
-class GlobalHotkeys;
 class ProfileFile;
 } // namespace platform
 
 // The coach's global hotkeys. A row's key is the left mouse button on that row, down while
 // the key is down: its press holds the row and its release starts or resumes it, through the
 // row's own mouse handler. The match clock's key is a left press on the clock. Keys come from
-// the settings file's "Hotkeys"; without that section no key is taken.
+// the settings file's "Hotkeys"; without that section no key is taken. When the keyboard
+// changes (X11: another layout or key map) the platform takes the keys again, and one that can
+// no longer be taken is reported as at the reading.
 //
 // A key never opens a box and is never held back by one: the coach's eyes are on the game,
 // where a box would take the focus or hide behind it. So a row's key while the match clock is
@@ -41,6 +43,9 @@ public:
     void readSettings(const platform::ProfileFile& settings);
 
 private:
+    // The keys were taken again for a changed keyboard: those that no longer can be are
+    // reported in the words of the reading.
+    void keyboardChanged(const platform::GlobalHotkeys::Grabs& grabs);
     void pressed(int id);
     void released(int id);
     // Lets a key that is down come up; tell: whether a refused release is told as one.
@@ -57,7 +62,7 @@ private:
     MainParts& p_;
     std::function<void()> refusalCue_;
     std::unique_ptr<platform::GlobalHotkeys> keys_;
-    std::vector<HotkeyBinding> bindings_; // the keys taken, by the id given to them
+    std::vector<HotkeyBinding> bindings_; // the keys asked for, by the id given to them
     std::vector<bool> down_;              // keys whose press reached the window
     bool refusalTold_ = false;
     SectionProblems problems_{QStringLiteral("Hotkeys"), QStringLiteral("hotkeys"),

@@ -3,6 +3,8 @@
 #include <QKeyCombination>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform
 {
@@ -17,9 +19,14 @@ public:
         HeldElsewhere,    // another program already holds this combination
         NotOnKeyboard,    // the keyboard has no key that gives this key
         SameKeyAsAnother, // another combination taken here comes from the same keys
+        TakenBySystem,    // the system acts on it before any program: on X11, Ctrl+Alt+F1 ...
+                          // F12 switch to a text console
         Unavailable,      // the platform offers no global keys at all
     };
     using KeyHandler = std::function<void(int id)>;
+    // What each combination asked for came to, by its id, in the order they were asked for.
+    using Grabs = std::vector<std::pair<int, Grab>>;
+    using RetakenHandler = std::function<void(const Grabs& grabs)>;
 
     GlobalHotkeys() = default;
     GlobalHotkeys(const GlobalHotkeys&) = delete;
@@ -27,9 +34,11 @@ public:
     // Gives back every key still held.
     virtual ~GlobalHotkeys() = default;
 
-    // Takes one combination; its presses and releases are reported with id.
+    // Takes one combination; its presses and releases are reported with id. One that cannot
+    // be taken now is still asked for: a change of the keyboard may bring it (see
+    // setRetakenHandler).
     virtual Grab grab(int id, QKeyCombination key) = 0;
-    // Gives back every combination taken so far.
+    // Gives back every combination taken so far, and forgets those asked for.
     virtual void releaseAll() = 0;
 
     // pressed runs when a taken key goes down, released when it comes up again. A key
@@ -41,7 +50,18 @@ public:
         released_ = std::move(released);
     }
 
+    // Where the keyboard can change under the program (X11: another layout, a keyboard plugged
+    // in, a new key map), every combination asked for is taken again with the new keyboard,
+    // and retaken runs with the outcome of each. A key that is down through the change reports
+    // its release when it comes up, as any other.
+    void setRetakenHandler(RetakenHandler retaken) { retaken_ = std::move(retaken); }
+
 protected:
+    void notifyRetaken(const Grabs& grabs) const
+    {
+        if (retaken_)
+            retaken_(grabs);
+    }
     void notifyPressed(int id) const
     {
         if (pressed_)
@@ -56,6 +76,7 @@ protected:
 private:
     KeyHandler pressed_;
     KeyHandler released_;
+    RetakenHandler retaken_;
 };
 
 // The running platform's keys: X11 through an X connection of their own when an X display

@@ -257,6 +257,18 @@ QString reasonOf(const QFileDevice& file, const char* fallback)
                                                                     : reason;
 }
 
+// The additions' reading of a value: UTF-8 where its bytes are valid UTF-8, 8-bit otherwise.
+// Decoded whole and then cut, so the cut never splits a character's bytes.
+QString additionsText(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    text.truncate(MaxValueLength);
+    return text;
+}
+
 } // namespace
 
 bool isStorableText(QStringView text)
@@ -356,15 +368,7 @@ QString ProfileFile::value(const QString& section, const QString& key) const
 QString ProfileFile::textValue(const QString& section, const QString& key) const
 {
     const std::optional<QByteArrayView> bytes = rawValue(section, key);
-    if (!bytes)
-        return {};
-    // Decoded whole and then cut, so the cut never splits a character's bytes.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(*bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(*bytes);
-    text.truncate(MaxValueLength);
-    return text;
+    return bytes ? additionsText(*bytes) : QString();
 }
 
 QStringList ProfileFile::keys(const QString& section) const
@@ -386,6 +390,27 @@ QStringList ProfileFile::keys(const QString& section) const
         return true;
     });
     return names;
+}
+
+std::vector<std::pair<QString, QString>> ProfileFile::entries(const QString& section) const
+{
+    const QStringView wantedSection = trimBlanks(section);
+    std::vector<std::pair<QString, QString>> found;
+    if (wantedSection.isEmpty())
+        return found;
+    bool inSection = false;
+    forEachLine(data_, [&](const Line& line) {
+        const ParsedLine parsed = parseLine(data_, line);
+        if (parsed.kind == LineKind::Section) {
+            inSection = sameName(parsed.name, wantedSection);
+        } else if (parsed.kind == LineKind::Key && inSection) {
+            found.emplace_back(additionsText(parsed.name),
+                               additionsText(QByteArrayView(data_).sliced(
+                                   parsed.valueBegin, parsed.valueEnd - parsed.valueBegin)));
+        }
+        return true;
+    });
+    return found;
 }
 
 bool ProfileFile::setValue(const QString& section, const QString& key, const QString& value)

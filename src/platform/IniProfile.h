@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Our own INI profile functions, one key per call, working on a file by its full path.
 // The file is 8-bit text read and written as Latin-1, so every byte survives; section and key
@@ -50,6 +52,10 @@ public:
     // The names of the keys in a section, in the order of the file, each once: a section
     // that appears twice is read as one, and a name written twice is the first one.
     QStringList keys(const QString& section) const;
+    // Every entry of a section as (name, value) in the order of the file, a name written twice
+    // included twice: for the sections that name each entry they do not use. Names and values
+    // are read as textValue() reads a value (UTF-8 where valid, cut to 254 characters).
+    std::vector<std::pair<QString, QString>> entries(const QString& section) const;
     // Changes the key in memory; false when the key or the file cannot be written.
     bool setValue(const QString& section, const QString& key, const QString& value);
     // Replaces the file atomically when something changed; false when it could not.

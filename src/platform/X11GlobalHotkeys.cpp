@@ -8,6 +8,11 @@
 // ones too, and the passive grabs never fire. Where the server offers XInput 2.1 or later, the
 // connection also listens to the raw key events of the root window, which come whatever grab
 // is active; X11KeyMerger makes one press of the two reports.
+//
+// The server tells every client of a change of the keyboard map or the modifier map (a layout
+// switch, setxkbmap, xmodmap, a keyboard plugged in) with a core MappingNotify, which needs no
+// selection; this connection does not take up XKB, so that is the event it gets. Every key asked
+// for is then taken again from the new maps.
 #ifdef TAVIK_HAVE_XCB
 
 #include "platform/PlatformHotkeys.h"
@@ -47,6 +52,10 @@ constexpr std::uint32_t AltLSym = 0xffe9;
 constexpr std::uint32_t AltRSym = 0xffea;
 constexpr std::uint32_t SuperLSym = 0xffeb;
 constexpr std::uint32_t SuperRSym = 0xffec;
+// XF86Switch_VT_1 ... XF86Switch_VT_12: what Ctrl+Alt+F1 ... F12 give on a standard keyboard
+// map; the server switches to that console and hands the key to no client, grabs or not.
+constexpr std::uint32_t FirstConsoleSym = 0x1008fe01;
+constexpr std::uint32_t LastConsoleSym = 0x1008fe0c;
 
 constexpr std::uint16_t ModifierBits = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK |
                                        XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2 |
@@ -80,6 +89,32 @@ public:
     {
         if (xcb_connection_has_error(c_))
             return Grab::Unavailable;
+        asked_.emplace_back(id, key);
+        return take(id, key);
+    }
+
+    void releaseAll() override
+    {
+        for (const Taken& t : taken_)
+            ungrab(t);
+        taken_.clear();
+        asked_.clear();
+        for (const std::uint32_t fence : merger_.forgetPresses())
+            if (!(fenceReplyIn_ && fence == fenceReplyFor_))
+                xcb_discard_reply(c_, fence);
+        fenceReplyIn_ = false;
+        xcb_flush(c_);
+    }
+
+private:
+    struct Taken {
+        xcb_keycode_t keycode;
+        std::uint16_t modifiers; // without Caps Lock and Num Lock
+        int id;
+    };
+
+    Grab take(int id, QKeyCombination key)
+    {
         const Qt::KeyboardModifiers qtModifiers = key.keyboardModifiers();
         const std::uint32_t keysym = x11KeySym(key.key(), qtModifiers.testFlag(Qt::KeypadModifier));
         if (keysym == 0)
@@ -97,6 +132,8 @@ public:
         std::vector<Taken> wanted;
         for (const auto& [keycode, shifted] : keycodesFor(keysym)) {
             const std::uint16_t m = modifiers | (shifted ? XCB_MOD_MASK_SHIFT : 0);
+            if (switchesConsole(keycode, m))
+                return Grab::TakenBySystem;
             for (const Taken& t : taken_)
                 if (t.keycode == keycode && t.modifiers == m)
                     return Grab::SameKeyAsAnother;
@@ -133,24 +170,33 @@ public:
         return Grab::Taken;
     }
 
-    void releaseAll() override
+    // Ctrl+Alt (without Shift, which picks another level of the key) on a key whose map holds
+    // a console switch: the server acts on it and no client ever gets it.
+    bool switchesConsole(xcb_keycode_t keycode, std::uint16_t modifiers) const
     {
-        for (const Taken& t : taken_)
-            ungrab(t);
-        taken_.clear();
-        for (const std::uint32_t fence : merger_.forgetPresses())
-            if (!(fenceReplyIn_ && fence == fenceReplyFor_))
-                xcb_discard_reply(c_, fence);
-        fenceReplyIn_ = false;
-        xcb_flush(c_);
+        if ((modifiers & (XCB_MOD_MASK_CONTROL | alt_ | XCB_MOD_MASK_SHIFT)) !=
+            (XCB_MOD_MASK_CONTROL | alt_))
+            return false;
+        for (std::uint32_t sym = FirstConsoleSym; sym <= LastConsoleSym; ++sym)
+            if (keycodeGives(keycode, sym))
+                return true;
+        return false;
     }
 
-private:
-    struct Taken {
-        xcb_keycode_t keycode;
-        std::uint16_t modifiers; // without Caps Lock and Num Lock
-        int id;
-    };
+    // The keyboard changed: every key asked for is taken again from the new maps. The grabs
+    // of the old maps go first (the lock variants may have moved with them). Presses already
+    // acted on stay: a key's release comes by its keycode, which the change does not move.
+    void retakeAll()
+    {
+        xcb_ungrab_key(c_, XCB_GRAB_ANY, root_, XCB_MOD_MASK_ANY);
+        taken_.clear();
+        readKeyboardMap();
+        Grabs grabs;
+        for (const auto& [id, key] : asked_)
+            grabs.emplace_back(id, take(id, key));
+        xcb_flush(c_);
+        notifyRetaken(grabs);
+    }
 
     // The lock keys change the state a key arrives with, so each key is taken in all four
     // of their combinations.
@@ -353,8 +399,12 @@ private:
             }
             reachFence();
         }
-        if (xcb_connection_has_error(c_))
+        if (xcb_connection_has_error(c_)) {
             notifier_.setEnabled(false);
+            return;
+        }
+        if (std::exchange(keyboardChanged_, false))
+            retakeAll();
     }
 
     void handle(const xcb_generic_event_t& event)
@@ -363,6 +413,12 @@ private:
         if (type == XCB_KEY_PRESS) {
             const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
             merger_.corePress(key.detail, key.time, key.state);
+        } else if (type == XCB_MAPPING_NOTIFY) {
+            const auto& mapping = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
+            // One change often comes as several events (the keys, then the modifiers): the keys
+            // are taken again once, after the events read so far.
+            if (mapping.request == XCB_MAPPING_KEYBOARD || mapping.request == XCB_MAPPING_MODIFIER)
+                keyboardChanged_ = true;
         } else if (type == XCB_KEY_RELEASE) {
             const auto& key = reinterpret_cast<const xcb_key_release_event_t&>(event);
             if (!isRepeat(key))
@@ -415,7 +471,9 @@ private:
     xcb_connection_t* c_;
     xcb_window_t root_;
     QSocketNotifier notifier_;
+    std::vector<std::pair<int, QKeyCombination>> asked_; // every grab asked for, in order
     std::vector<Taken> taken_;
+    bool keyboardChanged_ = false; // a MappingNotify came that the grabs do not follow yet
     std::deque<XcbPtr<xcb_generic_event_t>> queue_;
     X11KeyMerger merger_;
     std::uint8_t xinput_ = 0; // the XInput extension's major opcode; 0 without raw events

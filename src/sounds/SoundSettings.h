@@ -20,9 +20,10 @@ struct SoundSettings {
 };
 
 // Reads the section. Enabled is off unless it reads as true; Volume is 100 when missing,
-// stopped at 0 and 100, rounded to a whole number; a relative file name is taken from the
-// folder of the settings file. A value that cannot be read keeps its default and is named
-// in problems.
+// stopped at 0 and 100 (a value beyond them is named in problems), rounded to a whole number;
+// a relative file name is taken from the folder of the settings file. A value that cannot be
+// read keeps its default and is named in problems, as is a name that is no sound setting and
+// every entry of a name after its first, which is the one read.
 SoundSettings readSoundSettings(const platform::ProfileFile& file, const QString& settingsFolder);
 
 // The linear gain of a volume of 0 to 100, which sounds evenly spaced to the ear.

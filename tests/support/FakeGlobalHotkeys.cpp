@@ -29,20 +29,42 @@ public:
     {
         if (!keyboard_->available)
             return Grab::Unavailable;
-        if (keyboard_->heldElsewhere.contains(key))
-            return Grab::HeldElsewhere;
-        if (keyboard_->missing.contains(key))
-            return Grab::NotOnKeyboard;
-        keyboard_->taken_.emplace_back(id, key);
-        return Grab::Taken;
+        asked_.emplace_back(id, key);
+        return take(id, key);
     }
-    void releaseAll() override { keyboard_->taken_.clear(); }
+    void releaseAll() override
+    {
+        keyboard_->taken_.clear();
+        asked_.clear();
+    }
+
+    void retakeAll()
+    {
+        keyboard_->taken_.clear();
+        Grabs grabs;
+        for (const auto& [id, key] : asked_)
+            grabs.emplace_back(id, take(id, key));
+        notifyRetaken(grabs);
+    }
 
     void press(int id) const { notifyPressed(id); }
     void release(int id) const { notifyReleased(id); }
 
 private:
+    Grab take(int id, QKeyCombination key)
+    {
+        if (keyboard_->heldElsewhere.contains(key))
+            return Grab::HeldElsewhere;
+        if (keyboard_->missing.contains(key))
+            return Grab::NotOnKeyboard;
+        if (keyboard_->system.contains(key))
+            return Grab::TakenBySystem;
+        keyboard_->taken_.emplace_back(id, key);
+        return Grab::Taken;
+    }
+
     std::shared_ptr<FakeKeyboard> keyboard_;
+    std::vector<std::pair<int, QKeyCombination>> asked_;
 };
 
 QList<QKeyCombination> FakeKeyboard::taken() const
@@ -73,6 +95,14 @@ bool FakeKeyboard::press(const QString& key)
     if (id < 0 || !live_)
         return false;
     live_->press(id);
+    return true;
+}
+
+bool FakeKeyboard::changeKeyboard()
+{
+    if (!live_)
+        return false;
+    live_->retakeAll();
     return true;
 }
 

@@ -16,9 +16,11 @@ class FakeGlobalHotkeys;
 class FakeKeyboard
 {
 public:
-    // Keys another program holds, and keys this keyboard lacks.
+    // Keys another program holds, keys this keyboard lacks, and keys the system acts on
+    // before any program (X11's console switches).
     QList<QKeyCombination> heldElsewhere;
     QList<QKeyCombination> missing;
+    QList<QKeyCombination> system;
     // False: a platform without global keys.
     bool available = true;
     // How many sets of keys the program has asked for (0: it never looked for any).
@@ -32,6 +34,9 @@ public:
     bool press(const QString& key);
     bool release(const QString& key);
     bool type(const QString& key) { return press(key) && release(key); }
+    // Another keyboard or key map (the lists above changed): the program's keys are taken
+    // again, as on X11. False when the program holds no set of keys to take again.
+    bool changeKeyboard();
 
     // What the window's hotkeys are made from while this keyboard is installed.
     static std::unique_ptr<platform::GlobalHotkeys> makeFor(std::shared_ptr<FakeKeyboard> keyboard);
