@@ -10,10 +10,10 @@
 // time) and waits for them, in rounds (--rounds N, 3 by default), then the two idle ones
 // together, and takes the medians; --seconds N sets the measured time of a round (60 by
 // default).
+#include "app/frmMain.h"
 #include "board/MapLoader.h"
-#include "board/frmMain.h"
+#include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
-#include "platform/Scheduler.h"
 #include "support/Args.h"
 #include "support/BenchFolder.h"
 #include "support/Child.h"

@@ -5,11 +5,11 @@
 // of exactly the size limit: the longest name there can be (one item line whose Latin-1 letters
 // turn into two capitals each) and the largest board (32767 rows of long names). Baseline: the same
 // on a 20-row map. Every case runs in a fresh process (this program with --child).
+#include "app/frmMain.h"
 #include "board/MapLoader.h"
-#include "board/frmMain.h"
+#include "clock/Scheduler.h"
+#include "controls/Twips.h"
 #include "platform/Dialogs.h"
-#include "platform/Scheduler.h"
-#include "platform/Twips.h"
 #include "support/Args.h"
 #include "support/BenchFolder.h"
 #include "support/Child.h"

@@ -7,11 +7,11 @@
 // line, and the peak memory of the process. Every case runs in a fresh process (this program
 // with --child), so each peak memory is its own; the baseline of memory is the window with no
 // map loaded.
+#include "app/frmMain.h"
 #include "board/MapFileLines.h"
 #include "board/MapLoader.h"
-#include "board/frmMain.h"
+#include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
-#include "platform/Scheduler.h"
 #include "support/Args.h"
 #include "support/BenchFolder.h"
 #include "support/Child.h"

@@ -5,11 +5,11 @@
 // time each text shows") the texts repeat. Also the pixels one such paint repaints, against
 // the countdown label's own area. Each side runs in a fresh process (this program with
 // --child).
+#include "app/frmMain.h"
 #include "board/MapLoader.h"
-#include "board/frmMain.h"
+#include "clock/Scheduler.h"
+#include "controls/Twips.h"
 #include "platform/Dialogs.h"
-#include "platform/Scheduler.h"
-#include "platform/Twips.h"
 #include "support/Args.h"
 #include "support/BenchFolder.h"
 #include "support/Child.h"

@@ -5,7 +5,7 @@
 // max lateness the worst tick. In the same event loop a plain QTimer of Qt's default kind
 // (CoarseTimer) repeats 333 ms as the baseline. --phase idle|busy runs one half only.
 // A timer that runs early drifts too: the ratios compare magnitudes.
-#include "platform/Scheduler.h"
+#include "clock/Scheduler.h"
 #include "support/Args.h"
 #include "support/ProcessStats.h"
 #include "support/Report.h"

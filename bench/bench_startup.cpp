@@ -3,9 +3,9 @@
 // and, for information, the same window empty (bench_barewindow).
 // Without arguments it launches both programs in turn, each run in a fresh process; with
 // --child it is the measured program, started exactly as the real executable starts.
-#include "board/frmMain.h"
+#include "app/frmMain.h"
+#include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
-#include "platform/Scheduler.h"
 #include "support/Args.h"
 #include "support/BenchFolder.h"
 #include "support/Child.h"

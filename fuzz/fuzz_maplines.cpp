@@ -3,12 +3,12 @@
 // board whose counters, rows and height agree, or end in the one load message with the window left
 // at its reset size; never a crash or a hang. A board that loaded is then played for a few seconds
 // of a match, so odd respawn texts reach the countdown too.
+#include "app/frmMain.h"
 #include "board/MapFileLines.h"
 #include "board/MapLoader.h"
-#include "board/frmMain.h"
+#include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
-#include "platform/Scheduler.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
 

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 scripts/check_platform_includes.sh
+scripts/check_layers.sh
 # The set-up's apt-get steps wait for another package manager instead of failing.
 tests/scripts/apt_lock_wait.sh
 

@@ -1,6 +1,6 @@
 #include "board/BoardLayout.h"
 #include "board/MapLoader.h"
-#include "platform/Twips.h"
+#include "controls/Twips.h"
 #include "support/TestFixture.h"
 #include "support/WindowManagerRule.h"
 #include "timing/TunePanel.h"

@@ -1,7 +1,7 @@
 #include "board/IconSamples.h"
-#include "platform/ControlSurface.h"
-#include "platform/Twips.h"
-#include "platform/WindowColor.h"
+#include "controls/ControlSurface.h"
+#include "controls/Twips.h"
+#include "controls/WindowColor.h"
 #include "support/Resources.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "board/MapLoader.h"
-#include "platform/ControlSurface.h"
-#include "platform/Twips.h"
-#include "platform/WindowColor.h"
+#include "controls/ControlSurface.h"
+#include "controls/Twips.h"
+#include "controls/WindowColor.h"
 #include "support/TestFixture.h"
 #include "timing/MatchTimer.h"
 

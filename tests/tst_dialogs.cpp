@@ -1,6 +1,6 @@
 // The program's own standard dialogs (the ones the coach sees), driven while they are open.
+#include "controls/PlainToolTip.h"
 #include "platform/Dialogs.h"
-#include "platform/PlainToolTip.h"
 
 #include <QApplication>
 #include <QDialog>

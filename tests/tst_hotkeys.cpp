@@ -1,9 +1,9 @@
 #include "support/Files.h"
 #include "support/TestFixture.h"
 
+#include "app/MainMenu.h"
 #include "dialogs/frmOptions.h"
 #include "hotkeys/HotkeySettings.h"
-#include "settings/MainMenu.h"
 #include "sounds/CuePlayer.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/IniProfile.h"
+#include "ini/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "settings/modIniFiles.h"
 #include "support/FileSizeLimit.h"

@@ -1,7 +1,7 @@
+#include "controls/WindowColor.h"
 #include "core/modVars.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
-#include "platform/WindowColor.h"
 #include "settings/IniSettings.h"
 #include "settings/SettingsLock.h"
 #include "settings/modIniFiles.h"

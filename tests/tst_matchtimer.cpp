@@ -1,4 +1,4 @@
-#include "settings/MainMenu.h"
+#include "app/MainMenu.h"
 #include "support/TestFixture.h"
 #include "timing/TunePanel.h"
 

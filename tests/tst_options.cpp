@@ -1,17 +1,17 @@
 // The options dialog and its option sets, driven through its real controls against a main
 // window that records which of its procedures run, in order.
 
+#include "clock/Scheduler.h"
+#include "controls/Controls.h"
+#include "controls/FrameSurface.h"
+#include "controls/Twips.h"
+#include "controls/WindowColor.h"
 #include "core/modVars.h"
 #include "dialogs/OptionsHost.h"
 #include "dialogs/frmOptions.h"
-#include "platform/Controls.h"
+#include "ini/IniProfile.h"
 #include "platform/Dialogs.h"
-#include "platform/FrameSurface.h"
-#include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
-#include "platform/Scheduler.h"
-#include "platform/Twips.h"
-#include "platform/WindowColor.h"
 #include "support/DarkDesktop.h"
 #include "support/TestFixture.h"
 #include "support/UnprivilegedScope.h"

@@ -1,4 +1,4 @@
-#include "platform/Scheduler.h"
+#include "clock/Scheduler.h"
 
 #include <QTest>
 #include <vector>

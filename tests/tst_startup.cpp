@@ -1,7 +1,7 @@
-#include "platform/IniProfile.h"
+#include "app/MainMenu.h"
+#include "controls/WindowColor.h"
+#include "ini/IniProfile.h"
 #include "platform/TerminationSignals.h"
-#include "platform/WindowColor.h"
-#include "settings/MainMenu.h"
 #include "support/TestFixture.h"
 #include "timing/TunePanel.h"
 

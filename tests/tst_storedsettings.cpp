@@ -2,9 +2,9 @@
 // that cannot be read, a byte-order mark and blanks written by hand never cost the coach a
 // stored byte or a chosen colour.
 
+#include "app/MainMenu.h"
 #include "dialogs/frmOptions.h"
-#include "platform/IniProfile.h"
-#include "settings/MainMenu.h"
+#include "ini/IniProfile.h"
 #include "support/FileSizeLimit.h"
 #include "support/Files.h"
 #include "support/TestFixture.h"

@@ -1,14 +1,14 @@
 // The bridge that turns termination signals into events of the event loop, and the close of
 // the window it leads to, whatever box of Tavik is open.
 
-#include "board/CommandLine.h"
+#include "app/CommandLine.h"
+#include "app/MainMenu.h"
+#include "app/OutsideClose.h"
 #include "board/MapLoader.h"
-#include "board/OutsideClose.h"
 #include "dialogs/frmOptions.h"
-#include "platform/IniProfile.h"
+#include "ini/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TerminationSignals.h"
-#include "settings/MainMenu.h"
 #include "support/FakeGlobalHotkeys.h"
 #include "support/TestFixture.h"
 

@@ -1,5 +1,5 @@
+#include "core/TextConversions.h"
 #include "core/TimeText.h"
-#include "platform/TextConversions.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "platform/Twips.h"
-#include "settings/MainMenu.h"
+#include "app/MainMenu.h"
+#include "controls/Twips.h"
 #include "support/TestFixture.h"
 #include "timing/TunePanel.h"
 

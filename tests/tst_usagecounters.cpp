@@ -7,12 +7,12 @@
 // does not end: it holds the lock until its standard input closes.
 
 #include "board/MapLoader.h"
+#include "clock/Scheduler.h"
+#include "controls/Twips.h"
 #include "core/modVars.h"
+#include "ini/IniProfile.h"
 #include "platform/Dialogs.h"
-#include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
-#include "platform/Scheduler.h"
-#include "platform/Twips.h"
 #include "settings/IniSettings.h"
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"

@@ -1,6 +1,6 @@
 #include "support/TestFixture.h"
 
-#include "platform/Twips.h"
+#include "controls/Twips.h"
 
 #include <QApplication>
 #include <QMouseEvent>

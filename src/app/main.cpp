@@ -1,9 +1,9 @@
-#include "board/CommandLine.h"
-#include "board/OutsideClose.h"
-#include "board/frmMain.h"
+#include "app/CommandLine.h"
+#include "app/OutsideClose.h"
+#include "app/frmMain.h"
+#include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
 #include "platform/PlatformChoice.h"
-#include "platform/Scheduler.h"
 #include "platform/SettingsLocation.h"
 #include "platform/TerminationSignals.h"
 

@@ -1,12 +1,13 @@
 #include "board/BoardLayout.h"
 
-#include "board/MainParts.h"
+#include "board/Appearance.h"
+#include "board/IconSamples.h"
+#include "controls/ControlSurface.h"
+#include "controls/Twips.h"
+#include "controls/WindowColor.h"
 #include "core/ItemLine.h"
-#include "platform/ControlSurface.h"
-#include "platform/Twips.h"
-#include "platform/WindowColor.h"
-#include "settings/Appearance.h"
 #include "timing/ItemCountdown.h"
+#include "window/MainParts.h"
 
 #include <QPushButton>
 #include <algorithm>

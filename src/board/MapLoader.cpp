@@ -1,15 +1,15 @@
 #include "board/MapLoader.h"
 
+#include "board/Appearance.h"
 #include "board/BoardLayout.h"
-#include "board/MainParts.h"
 #include "board/MapFileLines.h"
-#include "platform/ControlSurface.h"
+#include "controls/ControlSurface.h"
+#include "core/TextConversions.h"
 #include "platform/Dialogs.h"
 #include "platform/RegularFile.h"
 #include "platform/SettingsLocation.h"
-#include "platform/TextConversions.h"
-#include "settings/Appearance.h"
-#include "timing/TimingObserver.h"
+#include "window/MainParts.h"
+#include "window/TimingObserver.h"
 
 #include <QDir>
 #include <QStringDecoder>

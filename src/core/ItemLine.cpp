@@ -1,7 +1,7 @@
 #include "core/ItemLine.h"
 
 #include "core/ItemCatalogue.h"
-#include "platform/TextConversions.h"
+#include "core/TextConversions.h"
 
 #include <QStringBuilder>
 

@@ -1,6 +1,6 @@
 #include "core/TimeText.h"
 
-#include "platform/TextConversions.h"
+#include "core/TextConversions.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "dialogs/StorableTextValidator.h"
 
-#include "platform/IniProfile.h"
+#include "ini/IniProfile.h"
 
 QValidator::State StorableTextValidator::validate(QString& input, int&) const
 {

@@ -1,15 +1,15 @@
 #include "dialogs/frmAbout.h"
 
+#include "clock/Scheduler.h"
+#include "controls/ControlSurface.h"
+#include "controls/Controls.h"
+#include "controls/DesignedPalette.h"
+#include "controls/Twips.h"
+#include "controls/WindowColor.h"
 #include "core/modVars.h"
 #include "dialogs/AboutAddresses.h"
-#include "platform/ControlSurface.h"
-#include "platform/Controls.h"
-#include "platform/DesignedPalette.h"
 #include "platform/OpenWeb.h"
 #include "platform/ProgramInfo.h"
-#include "platform/Scheduler.h"
-#include "platform/Twips.h"
-#include "platform/WindowColor.h"
 
 #include <QFile>
 #include <QPainter>

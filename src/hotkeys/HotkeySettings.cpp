@@ -1,6 +1,6 @@
 #include "hotkeys/HotkeySettings.h"
 
-#include "platform/IniProfile.h"
+#include "ini/IniProfile.h"
 
 #include <QKeySequence>
 #include <algorithm>

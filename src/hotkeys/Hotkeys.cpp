@@ -1,10 +1,10 @@
 #include "hotkeys/Hotkeys.h"
 
-#include "board/MainParts.h"
-#include "platform/ControlSurface.h"
+#include "controls/ControlSurface.h"
 #include "platform/Dialogs.h"
 #include "platform/GlobalHotkeys.h"
 #include "timing/ItemCountdown.h"
+#include "window/MainParts.h"
 
 #include <QTimer>
 #include <utility>

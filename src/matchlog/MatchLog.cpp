@@ -1,13 +1,13 @@
 #include "matchlog/MatchLog.h"
 
-#include "board/MainParts.h"
+#include "controls/ControlSurface.h"
+#include "controls/Controls.h"
+#include "core/TextConversions.h"
+#include "ini/IniProfile.h"
 #include "matchlog/LogText.h"
-#include "platform/ControlSurface.h"
-#include "platform/Controls.h"
 #include "platform/Dialogs.h"
-#include "platform/IniProfile.h"
 #include "platform/SettingsLocation.h"
-#include "platform/TextConversions.h"
+#include "window/MainParts.h"
 
 #include <QDir>
 #include <QFile>

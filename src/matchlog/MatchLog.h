@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/SectionProblems.h"
-#include "timing/TimingObserver.h"
+#include "window/TimingObserver.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "settings/IniSettings.h"
 
+#include "core/TextConversions.h"
+#include "ini/IniProfile.h"
 #include "platform/Dialogs.h"
-#include "platform/IniProfile.h"
 #include "platform/SettingsLocation.h"
-#include "platform/TextConversions.h"
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 

@@ -1,7 +1,7 @@
 #include "settings/UsageCounters.h"
 
-#include "platform/IniProfile.h"
-#include "platform/TextConversions.h"
+#include "core/TextConversions.h"
+#include "ini/IniProfile.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "settings/modIniFiles.h"
 
-#include "platform/IniProfile.h"
+#include "ini/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SettingsLocation.h"
 

@@ -1,8 +1,8 @@
 #include "sounds/SoundCues.h"
 
+#include "clock/Scheduler.h"
+#include "ini/IniProfile.h"
 #include "platform/Dialogs.h"
-#include "platform/IniProfile.h"
-#include "platform/Scheduler.h"
 #include "platform/SettingsLocation.h"
 #include "sounds/CuePlayer.h"
 #include "sounds/SoundSettings.h"

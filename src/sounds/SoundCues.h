@@ -2,7 +2,7 @@
 
 #include "settings/SectionProblems.h"
 #include "sounds/Cue.h"
-#include "timing/TimingObserver.h"
+#include "window/TimingObserver.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 #include "sounds/SoundSettings.h"
 
-#include "platform/IniProfile.h"
-#include "platform/TextConversions.h"
+#include "core/TextConversions.h"
+#include "ini/IniProfile.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "timing/ItemCountdown.h"
 
-#include "board/MainParts.h"
+#include "controls/ControlSurface.h"
+#include "core/TextConversions.h"
 #include "core/TimeText.h"
-#include "platform/ControlSurface.h"
 #include "platform/Dialogs.h"
-#include "platform/TextConversions.h"
-#include "timing/TimingObserver.h"
+#include "window/MainParts.h"
+#include "window/TimingObserver.h"
 
 void showBlinkedMembers(ItemRow& row)
 {

@@ -1,8 +1,8 @@
 #include "timing/MatchTimer.h"
 
-#include "board/MainParts.h"
 #include "core/TimeText.h"
-#include "timing/TimingObserver.h"
+#include "window/MainParts.h"
+#include "window/TimingObserver.h"
 
 void MatchTimer::StartStopGlobalTimer()
 {

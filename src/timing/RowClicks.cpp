@@ -1,8 +1,8 @@
 #include "timing/RowClicks.h"
 
-#include "board/MainParts.h"
 #include "timing/ItemCountdown.h"
-#include "timing/TimingObserver.h"
+#include "window/MainParts.h"
+#include "window/TimingObserver.h"
 
 void RowClicks::rowMouse(int Index, platform::MouseAction action, Qt::MouseButton button)
 {

@@ -1,8 +1,8 @@
 #include "timing/TunePanel.h"
 
+#include "controls/Controls.h"
+#include "controls/Twips.h"
 #include "core/TimeText.h"
-#include "platform/Controls.h"
-#include "platform/Twips.h"
 
 #include <QPushButton>
 #include <QShortcut>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/modVars.h"
+#include "ini/IniProfile.h"
 #include "platform/Dialogs.h"
-#include "platform/IniProfile.h"
 #include "settings/IniSettings.h"
 #include "support/Files.h"
 

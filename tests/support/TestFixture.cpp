@@ -2,8 +2,8 @@
 
 #include "board/MapLoader.h"
 
+#include "controls/Twips.h"
 #include "platform/ProgramInfo.h"
-#include "platform/Twips.h"
 
 #include <QFile>
 #include <QTest>

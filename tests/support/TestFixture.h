@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/frmMain.h"
+#include "app/frmMain.h"
+#include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
-#include "platform/Scheduler.h"
 #include "support/FakeGlobalHotkeys.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "settings/MainMenu.h"
+#include "app/MainMenu.h"
 
 #include "board/MapLoader.h"
 #include "core/modVars.h"

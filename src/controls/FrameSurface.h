@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ControlSurface.h"
+#include "controls/ControlSurface.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "platform/Controls.h"
+#include "controls/Controls.h"
 
-#include "platform/ControlSurface.h"
-#include "platform/LaidOutText.h"
-#include "platform/ScaledPictures.h"
-#include "platform/Twips.h"
-#include "platform/WindowColor.h"
+#include "controls/ControlSurface.h"
+#include "controls/LaidOutText.h"
+#include "controls/ScaledPictures.h"
+#include "controls/Twips.h"
+#include "controls/WindowColor.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "board/Board.h"
-#include "board/IconSamples.h"
 #include "core/modVars.h"
+#include "window/Board.h"
 
 #include <QPixmap>
 #include <array>
 
+class IconSamples;
 class QPushButton;
 class QWidget;
 class TimingObserver;
@@ -33,6 +33,8 @@ struct MainParts {
     platform::PeriodicTimer& timerMatch;
     QPushButton& cmdPopup;
     QWidget& picTune;
+    // The item pictures, defined with the board (board/IconSamples.h), whose layout alone
+    // reads them.
     const IconSamples& icoSample;
     // Told about the events of the match.
     TimingObserver& timingObserver;

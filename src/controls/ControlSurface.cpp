@@ -1,10 +1,10 @@
-#include "platform/ControlSurface.h"
+#include "controls/ControlSurface.h"
 
-#include "platform/LaidOutText.h"
-#include "platform/PlainToolTip.h"
-#include "platform/ScaledPictures.h"
-#include "platform/Twips.h"
-#include "platform/WindowColor.h"
+#include "controls/LaidOutText.h"
+#include "controls/PlainToolTip.h"
+#include "controls/ScaledPictures.h"
+#include "controls/Twips.h"
+#include "controls/WindowColor.h"
 #include "platform/WindowRoom.h"
 
 #include <QBackingStore>

@@ -1,4 +1,4 @@
-#include "platform/IniProfile.h"
+#include "ini/IniProfile.h"
 
 #include "platform/RegularFile.h"
 

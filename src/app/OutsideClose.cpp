@@ -1,6 +1,6 @@
-#include "board/OutsideClose.h"
+#include "app/OutsideClose.h"
 
-#include "board/frmMain.h"
+#include "app/frmMain.h"
 #include "platform/Dialogs.h"
 
 OutsideClose::OutsideClose(platform::DialogService& dialogs, QObject* parent)

@@ -1,8 +1,8 @@
-#include "settings/Appearance.h"
+#include "board/Appearance.h"
 
-#include "board/MainParts.h"
+#include "controls/ControlSurface.h"
 #include "core/TimeText.h"
-#include "platform/ControlSurface.h"
+#include "window/MainParts.h"
 
 void Appearance::ChangeFormColor()
 {

@@ -1,6 +1,6 @@
-#include "platform/FrameSurface.h"
+#include "controls/FrameSurface.h"
 
-#include "platform/WindowColor.h"
+#include "controls/WindowColor.h"
 
 #include <QPainter>
 #include <QStyle>

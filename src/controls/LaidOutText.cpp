@@ -1,6 +1,6 @@
-#include "platform/LaidOutText.h"
+#include "controls/LaidOutText.h"
 
-#include "platform/Controls.h"
+#include "controls/Controls.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

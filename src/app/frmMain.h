@@ -1,13 +1,13 @@
 #pragma once
 
-#include "board/Board.h"
 #include "board/IconSamples.h"
-#include "board/MainParts.h"
+#include "controls/ControlSurface.h"
+#include "controls/WindowDrag.h"
 #include "core/modVars.h"
 #include "dialogs/OptionsHost.h"
-#include "platform/ControlSurface.h"
-#include "platform/WindowDrag.h"
-#include "timing/TimingObserver.h"
+#include "window/Board.h"
+#include "window/MainParts.h"
+#include "window/TimingObserver.h"
 
 #include <QPixmap>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/Scheduler.h"
+#include "clock/Scheduler.h"
 
 #include <QTimer>
 #include <chrono>

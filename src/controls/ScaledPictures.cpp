@@ -1,7 +1,7 @@
-#include "platform/ScaledPictures.h"
+#include "controls/ScaledPictures.h"
 
-#include "platform/Controls.h"
-#include "platform/Twips.h"
+#include "controls/Controls.h"
+#include "controls/Twips.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/DesignedPalette.h"
+#include "controls/DesignedPalette.h"
 
 #include <QWidget>
 

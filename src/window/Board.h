@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Controls.h"
-#include "platform/Scheduler.h"
+#include "clock/Scheduler.h"
+#include "controls/Controls.h"
 
 #include <cstdint>
 #include <memory>

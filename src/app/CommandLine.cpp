@@ -1,4 +1,4 @@
-#include "board/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include "board/MapLoader.h"
 #include "platform/PathLookup.h"

@@ -1,4 +1,4 @@
-#include "platform/PlainToolTip.h"
+#include "controls/PlainToolTip.h"
 
 #include <QTextDocument>
 

@@ -1,4 +1,4 @@
-#include "platform/TextConversions.h"
+#include "core/TextConversions.h"
 
 #include <algorithm>
 #include <charconv>
