@@ -1,4 +1,4 @@
-#include "platform/IniProfile.h"
+#include "ini/IniProfile.h"
 #include "sounds/CuePlayer.h"
 #include "sounds/SoundCues.h"
 #include "sounds/SoundSettings.h"
