@@ -15,17 +15,14 @@ posix='aio|cpio|dirent|dlfcn|fcntl|fmtmsg|fnmatch|ftw|glob|grp|iconv|langinfo|li
 posix+='|mqueue|ndbm|netdb|nl_types|poll|pthread|pwd|regex|sched|search|semaphore|spawn|strings'
 posix+='|stropts|syslog|tar|termios|trace|ulimit|unistd|utime|utmpx|wordexp|execinfo|err|endian'
 windows='windows|winuser|winbase|windef|shellapi|shlobj|wtsapi32|dwmapi|winreg|objbase'
-# The settings file's durable save still calls fsync on the file and its folder itself; that
-# call is to move behind a platform/ function, and this exception with it.
-allowed="$sources/ini/IniProfile.cpp"
 pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"](($folders)/|(($posix)|($windows))\.h[>\"])"
 
 found=$(grep -rnEi --include='*.cpp' --include='*.h' --include='*.hpp' --include='*.cc' \
-    "$pattern" "$sources" | grep -v -e "^$sources/platform/" -e "^$allowed:" || true)
+    "$pattern" "$sources" | grep -v "^$sources/platform/" || true)
 if [[ -n "$found" ]]; then
     echo "Platform headers outside $sources/platform/ (move the call behind a platform/ function):" >&2
     echo "$found" >&2
     exit 1
 fi
 count=$(find "$sources" -name '*.cpp' -o -name '*.h' | grep -vc "^$sources/platform/" || true)
-echo "Platform includes: none outside $sources/platform/ and $allowed ($count files checked)."
+echo "Platform includes: none outside $sources/platform/ ($count files checked)."

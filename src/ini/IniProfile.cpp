@@ -1,5 +1,6 @@
 #include "ini/IniProfile.h"
 
+#include "platform/DiskSync.h"
 #include "platform/RegularFile.h"
 
 #include <QByteArray>
@@ -10,11 +11,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 
 namespace platform
 {
@@ -226,30 +224,6 @@ QByteArray lineEndOf(const QByteArray& data)
     return QByteArrayLiteral("\n");
 }
 
-// Waits until the file's bytes are on the disk. A file system that cannot sync (EINVAL) has
-// nothing more to give, as for a file on a pipe; every other failure means the bytes may be
-// lost.
-bool syncToDisk(int fd)
-{
-    int result;
-    do
-        result = ::fsync(fd);
-    while (result != 0 && errno == EINTR);
-    return result == 0 || errno == EINVAL;
-}
-
-// Makes the rename that replaced a file last through a power cut; the file is already in
-// place either way, so a failure here changes nothing that can be reported.
-void syncFolderOf(const QString& path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    syncToDisk(fd);
-    ::close(fd);
-}
-
 QString reasonOf(const QFileDevice& file, const char* fallback)
 {
     const QString reason = file.errorString();
@@ -310,14 +284,13 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
         file.cancelWriting();
         return fail(reason);
     }
-    if (!syncToDisk(file.handle())) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (QString reason; !platform::syncToDisk(file.handle(), &reason)) {
         file.cancelWriting();
         return fail(reason);
     }
     if (!file.commit())
         return fail(reasonOf(file, "the file could not be replaced"));
-    syncFolderOf(path);
+    platform::syncFolderOf(path);
     return true;
 }
 
