@@ -1,7 +1,10 @@
+#include "controls/WindowColor.h"
 #include "core/TextConversions.h"
 #include "core/TimeText.h"
+#include "settings/UsageCounters.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace platform;
 
@@ -15,6 +18,10 @@ private slots:
     void toNumber();
     void roundToInt16_data();
     void roundToInt16();
+    void roundToInt16Clamped_data();
+    void roundToInt16Clamped();
+    void roundToInt32_data();
+    void roundToInt32();
     void toBoolean_data();
     void toBoolean();
     void numberText_data();
@@ -104,6 +111,71 @@ void TestTextConversions::roundToInt16()
     QCOMPARE(v.has_value(), ok);
     if (ok)
         QCOMPARE(int(*v), expected);
+}
+
+void TestTextConversions::roundToInt16Clamped_data()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("2.5 to 2, halves to even") << 2.5 << 2;
+    QTest::newRow("3.5 to 4, halves to even") << 3.5 << 4;
+    QTest::newRow("-2.5 to -2, halves to even") << -2.5 << -2;
+    QTest::newRow("-0.4 to 0") << -0.4 << 0;
+    QTest::newRow("largest stays") << 32767.0 << 32767;
+    QTest::newRow("smallest stays") << -32768.0 << -32768;
+    // A plus button at 546:07 leaves the clock there; a counter stops at the end.
+    QTest::newRow("half above largest stops there") << 32767.5 << 32767;
+    QTest::newRow("one above largest stops there") << 32768.0 << 32767;
+    QTest::newRow("half below smallest stops there") << -32768.5 << -32768;
+    QTest::newRow("far above stops at largest") << 1e300 << 32767;
+    QTest::newRow("far below stops at smallest") << -1e300 << -32768;
+    QTest::newRow("infinity stops at largest") << inf << 32767;
+    QTest::newRow("minus infinity stops at smallest") << -inf << -32768;
+    QTest::newRow("NaN is 0") << std::numeric_limits<double>::quiet_NaN() << 0;
+}
+
+void TestTextConversions::roundToInt16Clamped()
+{
+    QFETCH(double, value);
+    QFETCH(int, expected);
+    QCOMPARE(int(platform::roundToInt16Clamped(value)), expected);
+    // Time values and the usage counters keep to this rule.
+    QCOMPARE(int(toTimeValue(value)), expected);
+    QCOMPARE(int(usagecounters::clampedCount(value)), expected);
+}
+
+void TestTextConversions::roundToInt32_data()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("2.5 to 2, halves to even") << 2.5 << true << qint64(2);
+    QTest::newRow("-3.5 to -4, halves to even") << -3.5 << true << qint64(-4);
+    QTest::newRow("a colour number") << 16777215.0 << true << qint64(16777215);
+    QTest::newRow("largest") << 2147483647.0 << true << qint64(2147483647);
+    QTest::newRow("smallest") << -2147483648.0 << true << qint64(-2147483648LL);
+    QTest::newRow("half above largest overflows") << 2147483647.5 << false << qint64(0);
+    QTest::newRow("half below smallest rounds to it")
+        << -2147483648.5 << true << qint64(-2147483648LL);
+    QTest::newRow("below smallest overflows") << -2147483649.0 << false << qint64(0);
+    QTest::newRow("infinity") << inf << false << qint64(0);
+    QTest::newRow("minus infinity") << -inf << false << qint64(0);
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << false << qint64(0);
+}
+
+void TestTextConversions::roundToInt32()
+{
+    QFETCH(double, value);
+    QFETCH(bool, ok);
+    QFETCH(qint64, expected);
+    const auto v = platform::roundToInt32(value);
+    QCOMPARE(v.has_value(), ok);
+    if (ok)
+        QCOMPARE(qint64(*v), expected);
+    // A colour number that is none, or beyond 32 bits, is black.
+    QCOMPARE(qint64(platform::windowColorValue(value)), expected);
 }
 
 void TestTextConversions::toBoolean_data()

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QHelpEvent;
+
 namespace platform
 {
 
@@ -115,11 +117,15 @@ private:
     friend class Control;
     void attach(Control& control);
     void detach(Control& control);
+    // Tells every control filed here that it is no longer attached, as the surface goes.
+    void releaseControls();
     void toBack(Control& control);
     // Files the control again after its paint area changed.
     void refile(Control& control);
     const Control::IndexedMouseHandler* keepHandler(Control::MouseHandler handler);
     void dispatch(Control* target, MouseAction action, Qt::MouseButton button);
+    // Shows the tooltip of the control under the pointer, or hides the one shown.
+    void showToolTip(const QHelpEvent& help);
 
     // Bands: controls are filed under the band of the top of the pixels they paint or are
     // found in; one that reaches further down than MaxReach bands below it is kept apart and

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/TextConversions.h"
+
 #include <QColor>
-#include <cmath>
 #include <cstdint>
 
 namespace platform
@@ -9,14 +10,10 @@ namespace platform
 
 // A window colour number holds red + 256 * green + 65536 * blue. This is the one place where
 // it meets QColor's byte order.
+// A number that is not one, or lies beyond 32 bits, is black.
 inline std::int32_t windowColorValue(double value)
 {
-    if (!std::isfinite(value))
-        return 0;
-    const double r = std::nearbyint(value);
-    if (r < -2147483648.0 || r > 2147483647.0)
-        return 0;
-    return static_cast<std::int32_t>(r);
+    return roundToInt32(value).value_or(0);
 }
 
 inline QColor toQColor(double windowColor)

@@ -150,24 +150,35 @@ std::optional<double> toNumber(QStringView text)
     return v;
 }
 
-std::optional<std::int16_t> roundToInt16(double value)
+namespace
+{
+template <class Int> std::optional<Int> roundTo(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
     const double r = std::nearbyint(value);
-    if (r < -32768.0 || r > 32767.0)
+    if (r < double(std::numeric_limits<Int>::min()) || r > double(std::numeric_limits<Int>::max()))
         return std::nullopt;
-    return static_cast<std::int16_t>(r);
+    return static_cast<Int>(r);
+}
+} // namespace
+
+std::optional<std::int16_t> roundToInt16(double value)
+{
+    return roundTo<std::int16_t>(value);
 }
 
 std::optional<std::int32_t> roundToInt32(double value)
 {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double r = std::nearbyint(value);
-    if (r < -2147483648.0 || r > 2147483647.0)
-        return std::nullopt;
-    return static_cast<std::int32_t>(r);
+    return roundTo<std::int32_t>(value);
+}
+
+std::int16_t roundToInt16Clamped(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // Clamped first, so the rounded number is always in range (infinities included).
+    return roundToInt16(std::clamp(value, -32768.0, 32767.0)).value_or(0);
 }
 
 std::optional<bool> toBoolean(QStringView text)

@@ -20,9 +20,13 @@ double leadingNumber(QStringView text);
 // "&H" hexadecimal); nothing when the text is not a number.
 std::optional<double> toNumber(QStringView text);
 
-// Rounding to the nearest whole number, halves to the even neighbour; nothing on overflow.
+// Rounding to the nearest whole number, halves to the even neighbour; nothing on overflow,
+// infinities and NaN.
 std::optional<std::int16_t> roundToInt16(double value);
 std::optional<std::int32_t> roundToInt32(double value);
+// The same rounding, kept within -32768..32767: a number beyond it (an infinity too) takes the
+// nearer end, NaN takes 0.
+std::int16_t roundToInt16Clamped(double value);
 
 // "True"/"False" in any letter case, or a number (0 is false, any other number true).
 std::optional<bool> toBoolean(QStringView text);

@@ -33,12 +33,5 @@ double Secondes(const QString& text)
 
 std::int16_t toTimeValue(double seconds)
 {
-    if (std::isnan(seconds))
-        return 0;
-    const double r = std::nearbyint(seconds);
-    if (r < -32768.0)
-        return INT16_MIN;
-    if (r > 32767.0)
-        return INT16_MAX;
-    return static_cast<std::int16_t>(r);
+    return platform::roundToInt16Clamped(seconds);
 }

@@ -156,18 +156,6 @@ bool sameName(QByteArrayView inFile, QStringView wanted)
 
 enum class Load { Missing, Loaded, Unusable };
 
-// The program's own defaults live among its resources, which only Qt can open.
-Load loadResource(const QString& path, QByteArray& data, QString& why)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-        return Load::Unusable;
-    }
-    data = file.readAll();
-    return Load::Loaded;
-}
-
 // Reads the whole file. A missing file is not an error (it reads as empty and a write creates
 // it); a folder, a device, an unreadable or oversized file is left alone, and why is kept.
 // Only a regular file is read, opened without waiting and checked again once open, as map
@@ -182,9 +170,9 @@ Load loadFile(const QString& path, QByteArray& data, QString& why)
         why = notAFile;
         return Load::Unusable;
     }
-    if (!info.isNativePath())
-        return loadResource(path, data, why);
-    FileContent content = readRegularFile(path, MaxFileSize);
+    // The program's own defaults live among its resources.
+    FileContent content =
+        info.isNativePath() ? readRegularFile(path, MaxFileSize) : readResourceFile(path);
     switch (content.outcome) {
     case FileContent::Outcome::Read:
         data = std::move(content.data);

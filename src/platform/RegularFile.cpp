@@ -143,6 +143,19 @@ FileContent readRegularFile(const QString& path, qint64 maxBytes)
 #endif
 }
 
+FileContent readResourceFile(const QString& path)
+{
+    QFile file(path);
+    FileContent content;
+    if (!file.open(QIODevice::ReadOnly)) {
+        content.failure = file.errorString();
+        return content;
+    }
+    content.data = file.readAll();
+    content.outcome = Outcome::Read;
+    return content;
+}
+
 bool isReadRefused(const QString& path)
 {
 #ifdef Q_OS_UNIX

@@ -25,6 +25,10 @@ struct FileContent {
 // feed it without end; a file that grows past the limit while it is read is refused too.
 FileContent readRegularFile(const QString& path, qint64 maxBytes);
 
+// Reads one of the program's own resources (":/..."), which only Qt can open: Read with every
+// byte, or Failed with Qt's reason.
+FileContent readResourceFile(const QString& path);
+
 // Whether reading what is at path right now is refused for want of permission: asked by
 // opening it (without waiting), so a file removed and made anew meanwhile by someone allowed
 // to read it is never taken for an unreadable one. False when nothing is there.

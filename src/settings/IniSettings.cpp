@@ -3,12 +3,12 @@
 #include "core/TextConversions.h"
 #include "ini/IniProfile.h"
 #include "platform/Dialogs.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsLocation.h"
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <array>
 #include <optional>
@@ -328,10 +328,10 @@ bool ensureSettingsFile()
     if (QFileInfo::exists(path))
         return true;
     initResources();
-    QFile defaults(DefaultSettings);
-    if (!defaults.open(QIODevice::ReadOnly))
+    platform::FileContent defaults = platform::readResourceFile(DefaultSettings);
+    if (defaults.outcome != platform::FileContent::Outcome::Read)
         return false;
-    return platform::saveFileAtomically(path, withCrLf(defaults.readAll()));
+    return platform::saveFileAtomically(path, withCrLf(std::move(defaults.data)));
 }
 
 bool loadDefaultSettings(Vars& vars)

@@ -56,7 +56,7 @@ bool store(Vars& vars, const QString& settingsPath, const char* key, std::int16_
 
 std::int16_t clampedCount(double number)
 {
-    return platform::roundToInt16(std::clamp(number, -32768.0, 32767.0)).value_or(0);
+    return platform::roundToInt16Clamped(number);
 }
 
 void startFrom(Vars& vars)
