@@ -11,8 +11,8 @@
 // together, and takes the medians; --seconds N sets the measured time of a round (60 by
 // default).
 #include "board/MapLoader.h"
+#include "board/Services.h"
 #include "board/frmMain.h"
-#include "platform/Dialogs.h"
 #include "platform/Scheduler.h"
 #include "support/Args.h"
 #include "support/BenchFolder.h"
@@ -21,6 +21,7 @@
 #include "support/PaintCounter.h"
 #include "support/ProcessStats.h"
 #include "support/Report.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "timing/MatchTimer.h"
@@ -55,7 +56,7 @@ int runBoard(int argc, char* argv[], int seconds, int counting)
     const QString map = QString::fromLocal8Bit(argv[argc - 1]);
     platform::RealTimeScheduler scheduler;
     platform::ScriptedDialogs dialogs;
-    frmMain window(scheduler, dialogs);
+    frmMain window(scheduler, dialogs, programServices());
     window.show();
     bench::settle();
     window.loader().loadMapFile(map, QFileInfo(map).fileName());

@@ -9,8 +9,8 @@
 // map loaded.
 #include "board/MapFileLines.h"
 #include "board/MapLoader.h"
+#include "board/Services.h"
 #include "board/frmMain.h"
-#include "platform/Dialogs.h"
 #include "platform/Scheduler.h"
 #include "support/Args.h"
 #include "support/BenchFolder.h"
@@ -18,6 +18,7 @@
 #include "support/MapWriter.h"
 #include "support/ProcessStats.h"
 #include "support/Report.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 
@@ -95,7 +96,7 @@ int runWindow(int argc, char* argv[], const char* mode, const QString& path)
     bench::useBenchFolder();
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs);
+    frmMain window(clock, dialogs, programServices());
     window.show();
     bench::settle();
     if (std::strcmp(mode, "load") == 0) {

@@ -6,8 +6,8 @@
 // the countdown label's own area. Each side runs in a fresh process (this program with
 // --child).
 #include "board/MapLoader.h"
+#include "board/Services.h"
 #include "board/frmMain.h"
-#include "platform/Dialogs.h"
 #include "platform/Scheduler.h"
 #include "platform/Twips.h"
 #include "support/Args.h"
@@ -16,6 +16,7 @@
 #include "support/MapWriter.h"
 #include "support/PaintTiming.h"
 #include "support/Report.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "timing/MatchTimer.h"
@@ -44,7 +45,7 @@ int runBoard(int argc, char* argv[], int changes)
     // Timers never fire: only the changes made here are painted.
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs);
+    frmMain window(clock, dialogs, programServices());
     window.show();
     bench::settle();
     window.loader().loadMapFile(map, QFileInfo(map).fileName());

@@ -2,13 +2,13 @@
 // without a crash or a hang, a write must change nothing but its own line, and a save of every
 // option must read back as saved.
 #include "core/modVars.h"
-#include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "settings/IniSettings.h"
 #include "support/Files.h"
 #include "support/RemovedBytes.h"
 #include "support/SaveThenReadBack.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QByteArray>
 #include <QDir>

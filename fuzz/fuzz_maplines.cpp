@@ -5,10 +5,11 @@
 // of a match, so odd respawn texts reach the countdown too.
 #include "board/MapFileLines.h"
 #include "board/MapLoader.h"
+#include "board/Services.h"
 #include "board/frmMain.h"
-#include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Scheduler.h"
+#include "support/ScriptedDialogs.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
 
@@ -48,7 +49,7 @@ struct Harness {
             std::abort();
         platform::overrideProgramFolder(folder.path());
         platform::overrideProgramBaseName(QStringLiteral("Tavik"));
-        window = std::make_unique<frmMain>(clock, dialogs);
+        window = std::make_unique<frmMain>(clock, dialogs, programServices());
         window->setEndProgram([] {});
     }
 };

@@ -1,5 +1,4 @@
 #include "core/modVars.h"
-#include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
 #include "platform/WindowColor.h"
 #include "settings/IniSettings.h"
@@ -7,6 +6,7 @@
 #include "settings/modIniFiles.h"
 #include "support/FileSizeLimit.h"
 #include "support/PipeWatchdog.h"
+#include "support/ScriptedDialogs.h"
 #include "support/UnprivilegedScope.h"
 
 #include <QDir>

@@ -5,7 +5,6 @@
 #include "dialogs/OptionsHost.h"
 #include "dialogs/frmOptions.h"
 #include "platform/Controls.h"
-#include "platform/Dialogs.h"
 #include "platform/FrameSurface.h"
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
@@ -13,6 +12,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowColor.h"
 #include "support/DarkDesktop.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFixture.h"
 #include "support/UnprivilegedScope.h"
 

@@ -1,12 +1,13 @@
 #include "board/MapLoader.h"
+#include "board/Services.h"
 #include "board/frmMain.h"
 #include "dialogs/frmOptions.h"
-#include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsLocation.h"
 #include "support/Files.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFixture.h"
 #include "support/UnprivilegedScope.h"
 #include "timing/MatchTimer.h"
@@ -239,7 +240,7 @@ void TestSettingsLocation::installedCopyKeepsEverythingInTheUsersFolders()
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
     {
-        frmMain window(clock, dialogs);
+        frmMain window(clock, dialogs, programServices());
         window.setEndProgram([] {});
         QCOMPARE(dialogs.count(QStringLiteral("message")), 0);
         QCOMPARE(platform::readProfileString(settings, QStringLiteral("Stats"),
@@ -264,7 +265,7 @@ void TestSettingsLocation::installedCopyKeepsEverythingInTheUsersFolders()
              QStringLiteral("1500"));
 
     // The next start reads the same file again.
-    frmMain again(clock, dialogs);
+    frmMain again(clock, dialogs, programServices());
     again.setEndProgram([] {});
     QCOMPARE(again.positionTwips(), QPoint(1500, 750));
     QCOMPARE(int(again.vars().LaunchCount), 2);
@@ -379,7 +380,7 @@ void TestSettingsLocation::matchLogsLieWhereTheLayoutKeepsThem()
 
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs);
+    frmMain window(clock, dialogs, programServices());
     window.setEndProgram([] {});
     window.loader().loadMapFile(map, QStringLiteral("dm6.txt"));
     window.matchTimer().StartStopGlobalTimer();
@@ -503,7 +504,7 @@ void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce()
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
     {
-        frmMain window(clock, dialogs);
+        frmMain window(clock, dialogs, programServices());
         window.setEndProgram([] {});
         // Start-up greets the coach with the stored settings or the shipped defaults, and no box.
         QCOMPARE(dialogs.count(QStringLiteral("message")), 0);

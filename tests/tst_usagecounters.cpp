@@ -7,8 +7,8 @@
 // does not end: it holds the lock until its standard input closes.
 
 #include "board/MapLoader.h"
+#include "board/Services.h"
 #include "core/modVars.h"
-#include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Scheduler.h"
@@ -17,6 +17,7 @@
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 #include "support/Files.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFixture.h"
 
 #include "support/UnprivilegedScope.h"
@@ -79,7 +80,7 @@ struct SecondCopy {
 
     SecondCopy()
     {
-        window = std::make_unique<frmMain>(clock, dialogs);
+        window = std::make_unique<frmMain>(clock, dialogs, programServices());
         window->setEndProgram([] {});
     }
     void loadMap(const QString& path)
@@ -111,7 +112,7 @@ int runCopy(const QString& folder, int rounds, int items)
     for (int round = 0; round < rounds; ++round) {
         platform::Scheduler clock;
         platform::ScriptedDialogs dialogs;
-        frmMain window(clock, dialogs);
+        frmMain window(clock, dialogs, programServices());
         for (int i = 0; i < items; ++i)
             window.vars().TimedItemCount = incrementCounter(window.vars().TimedItemCount);
         // As in the program: the application runs until the close has written the settings

@@ -1,5 +1,6 @@
 #include "board/CommandLine.h"
 #include "board/OutsideClose.h"
+#include "board/Services.h"
 #include "board/frmMain.h"
 #include "platform/Dialogs.h"
 #include "platform/PlatformChoice.h"
@@ -41,7 +42,7 @@ int main(int argc, char* argv[])
                      &OutsideClose::request);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &outsideClose,
                      [&outsideClose](QSessionManager&) { outsideClose.request(); });
-    frmMain window(scheduler, dialogs);
+    frmMain window(scheduler, dialogs, programServices());
     outsideClose.windowBuilt(window);
     if (!outsideClose.requested()) {
         window.show();

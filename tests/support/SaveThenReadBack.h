@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/modVars.h"
-#include "platform/Dialogs.h"
 #include "platform/IniProfile.h"
 #include "settings/IniSettings.h"
 #include "support/Files.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QByteArray>
 #include <QPoint>
