@@ -10,6 +10,7 @@
 // time) and waits for them, in rounds (--rounds N, 3 by default), then the two idle ones
 // together, and takes the medians; --seconds N sets the measured time of a round (60 by
 // default).
+#include "app/Services.h"
 #include "app/frmMain.h"
 #include "board/MapLoader.h"
 #include "clock/Scheduler.h"
@@ -21,6 +22,7 @@
 #include "support/PaintCounter.h"
 #include "support/ProcessStats.h"
 #include "support/Report.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "timing/MatchTimer.h"
@@ -55,7 +57,7 @@ int runBoard(int argc, char* argv[], int seconds, int counting)
     const QString map = QString::fromLocal8Bit(argv[argc - 1]);
     platform::RealTimeScheduler scheduler;
     platform::ScriptedDialogs dialogs;
-    frmMain window(scheduler, dialogs);
+    frmMain window(scheduler, dialogs, programServices());
     window.show();
     bench::settle();
     window.loader().loadMapFile(map, QFileInfo(map).fileName());

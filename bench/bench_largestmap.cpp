@@ -5,6 +5,7 @@
 // of exactly the size limit: the longest name there can be (one item line whose Latin-1 letters
 // turn into two capitals each) and the largest board (32767 rows of long names). Baseline: the same
 // on a 20-row map. Every case runs in a fresh process (this program with --child).
+#include "app/Services.h"
 #include "app/frmMain.h"
 #include "board/MapLoader.h"
 #include "clock/Scheduler.h"
@@ -16,6 +17,7 @@
 #include "support/MapWriter.h"
 #include "support/ProcessStats.h"
 #include "support/Report.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "timing/MatchTimer.h"
@@ -72,7 +74,7 @@ int runWindow(int argc, char* argv[], const QString& path)
     bench::useBenchFolder();
     platform::Scheduler clock; // moved by hand: the blink's steps come when the round says
     platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs);
+    frmMain window(clock, dialogs, programServices());
     window.show();
     bench::settle();
 

@@ -7,6 +7,7 @@
 // line, and the peak memory of the process. Every case runs in a fresh process (this program
 // with --child), so each peak memory is its own; the baseline of memory is the window with no
 // map loaded.
+#include "app/Services.h"
 #include "app/frmMain.h"
 #include "board/MapFileLines.h"
 #include "board/MapLoader.h"
@@ -18,6 +19,7 @@
 #include "support/MapWriter.h"
 #include "support/ProcessStats.h"
 #include "support/Report.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 
@@ -95,7 +97,7 @@ int runWindow(int argc, char* argv[], const char* mode, const QString& path)
     bench::useBenchFolder();
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs);
+    frmMain window(clock, dialogs, programServices());
     window.show();
     bench::settle();
     if (std::strcmp(mode, "load") == 0) {

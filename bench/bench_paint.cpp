@@ -5,6 +5,7 @@
 // time each text shows") the texts repeat. Also the pixels one such paint repaints, against
 // the countdown label's own area. Each side runs in a fresh process (this program with
 // --child).
+#include "app/Services.h"
 #include "app/frmMain.h"
 #include "board/MapLoader.h"
 #include "clock/Scheduler.h"
@@ -16,6 +17,7 @@
 #include "support/MapWriter.h"
 #include "support/PaintTiming.h"
 #include "support/Report.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "timing/MatchTimer.h"
@@ -44,7 +46,7 @@ int runBoard(int argc, char* argv[], int changes)
     // Timers never fire: only the changes made here are painted.
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs);
+    frmMain window(clock, dialogs, programServices());
     window.show();
     bench::settle();
     window.loader().loadMapFile(map, QFileInfo(map).fileName());

@@ -3,6 +3,7 @@
 // and, for information, the same window empty (bench_barewindow).
 // Without arguments it launches both programs in turn, each run in a fresh process; with
 // --child it is the measured program, started exactly as the real executable starts.
+#include "app/Services.h"
 #include "app/frmMain.h"
 #include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
@@ -36,7 +37,7 @@ int runWindow(int argc, char* argv[])
     bench::useBenchFolder();
     platform::RealTimeScheduler scheduler;
     platform::QtDialogs dialogs;
-    frmMain window(scheduler, dialogs);
+    frmMain window(scheduler, dialogs, programServices());
     // Where the time goes before the first paint, for the details under the table.
     std::printf("app_ms=%.3f\nwindow_ms=%.3f\n", appMs, bench::msSinceProcessStart());
     bench::FirstPaint probe(window);

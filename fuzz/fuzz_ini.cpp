@@ -9,6 +9,7 @@
 #include "support/Files.h"
 #include "support/RemovedBytes.h"
 #include "support/SaveThenReadBack.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,12 +3,14 @@
 // board whose counters, rows and height agree, or end in the one load message with the window left
 // at its reset size; never a crash or a hang. A board that loaded is then played for a few seconds
 // of a match, so odd respawn texts reach the countdown too.
+#include "app/Services.h"
 #include "app/frmMain.h"
 #include "board/MapFileLines.h"
 #include "board/MapLoader.h"
 #include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
+#include "support/ScriptedDialogs.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
 
@@ -48,7 +50,7 @@ struct Harness {
             std::abort();
         platform::overrideProgramFolder(folder.path());
         platform::overrideProgramBaseName(QStringLiteral("Tavik"));
-        window = std::make_unique<frmMain>(clock, dialogs);
+        window = std::make_unique<frmMain>(clock, dialogs, programServices());
         window->setEndProgram([] {});
     }
 };

@@ -100,7 +100,12 @@ private:
     platform::Scheduler scheduler;
     QStringList opened;
 
-    std::unique_ptr<frmAbout> makeBox() { return std::make_unique<frmAbout>(vars, scheduler); }
+    // The box's web addresses are recorded, so that no browser starts.
+    std::unique_ptr<frmAbout> makeBox()
+    {
+        return std::make_unique<frmAbout>(
+            vars, scheduler, [this](const QString& address) { opened.append(address); });
+    }
 
     void advanceSteps(int steps) { scheduler.advanceBy(std::int64_t(steps) * 200); }
 
@@ -109,9 +114,7 @@ private slots:
     {
         vars = Vars{};
         opened.clear();
-        setWebPageOpener([this](const QString& address) { opened.append(address); });
     }
-    void cleanup() { setWebPageOpener({}); }
 
     void usageText_data()
     {

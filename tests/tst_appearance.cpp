@@ -229,7 +229,7 @@ void TestAppearance::pausedColourIsBlackAfterEveryStart()
     QFile written(f.settingsPath());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(!written.readAll().contains("PausedMatchTimerColor=65280"));
-    frmMain next(f.clock, f.dialogs);
+    frmMain next(f.clock, f.dialogs, f.services);
     next.setEndProgram([] {});
     next.matchTimer().StartStopGlobalTimer();
     next.matchTimer().StartStopGlobalTimer();

@@ -108,6 +108,14 @@ private:
     std::vector<Cue>& plays_;
 };
 
+// The program's services, with a player that counts into plays.
+Services countingCues(std::vector<Cue>& plays)
+{
+    Services services = programServices();
+    services.makeCuePlayer = [&plays] { return std::make_unique<CountingPlayer>(plays); };
+    return services;
+}
+
 int countOf(const std::vector<Cue>& plays, Cue cue)
 {
     return int(std::count(plays.begin(), plays.end(), cue));
@@ -149,9 +157,6 @@ private slots:
     void modalWindowLetsKeysThrough();
     void reportBoxWaitsForFinishedWindow();
     void keysReleasedWithWindow();
-
-private:
-    void cleanup() { overrideCuePlayer({}); }
 };
 
 void TestHotkeys::parseSection_data()
@@ -387,9 +392,9 @@ void TestHotkeys::keysWhateverTheMatchAndBoxes()
     QFETCH(QString, rowAfter);
     QFETCH(bool, refused);
     std::vector<Cue> plays;
-    overrideCuePlayer([&plays] { return std::make_unique<CountingPlayer>(plays); });
     MainWindowFixture f(withHotkeys(RowAndClockKeys) +
-                        (sounds ? "[Sounds]\r\nEnabled=True\r\n" : ""));
+                            (sounds ? "[Sounds]\r\nEnabled=True\r\n" : ""),
+                        countingCues(plays));
     f.loadMap(ThreeRows);
     if (match != QStringLiteral("not started"))
         f.startMatch();
@@ -447,8 +452,8 @@ void TestHotkeys::keysWhateverTheMatchAndBoxes()
 void TestHotkeys::releaseAfterClockStoppedIsRefused()
 {
     std::vector<Cue> plays;
-    overrideCuePlayer([&plays] { return std::make_unique<CountingPlayer>(plays); });
-    MainWindowFixture f(withHotkeys(RowAndClockKeys) + "[Sounds]\r\nEnabled=True\r\n");
+    MainWindowFixture f(withHotkeys(RowAndClockKeys) + "[Sounds]\r\nEnabled=True\r\n",
+                        countingCues(plays));
     f.loadMap(ThreeRows);
     f.startMatch();
     QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+1")));

@@ -1,10 +1,10 @@
 #include "core/modVars.h"
-#include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
 #include "settings/IniSettings.h"
 #include "settings/modIniFiles.h"
 #include "support/RemovedBytes.h"
 #include "support/SaveThenReadBack.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

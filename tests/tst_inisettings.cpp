@@ -1,12 +1,12 @@
 #include "controls/WindowColor.h"
 #include "core/modVars.h"
-#include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
 #include "settings/IniSettings.h"
 #include "settings/SettingsLock.h"
 #include "settings/modIniFiles.h"
 #include "support/FileSizeLimit.h"
 #include "support/PipeWatchdog.h"
+#include "support/ScriptedDialogs.h"
 #include "support/UnprivilegedScope.h"
 
 #include <QDir>

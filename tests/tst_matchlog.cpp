@@ -59,8 +59,6 @@ class TestMatchLog : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void scriptedMatch();
     void offUntilTurnedOn_data();
     void offUntilTurnedOn();
@@ -83,22 +81,10 @@ private slots:
     void logLines();
 };
 
-void TestMatchLog::init()
-{
-    overrideMatchLogClock({});
-    overrideMatchLogOpener({});
-}
-
-void TestMatchLog::cleanup()
-{
-    overrideMatchLogClock({});
-    overrideMatchLogOpener({});
-}
-
 void TestMatchLog::scriptedMatch()
 {
     MainWindowFixture f(withLog("Enabled=True\r\n"));
-    overrideMatchLogClock([&f] { return Base.addMSecs(f.clock.now()); });
+    f.services.logClock = [&f] { return Base.addMSecs(f.clock.now()); };
     f.loadMap("Rail : 10\r\nQuad : 30\r\nMega : 35", QStringLiteral("q3dm17.txt"));
     ExpectedLog expected(f);
 
@@ -256,7 +242,7 @@ void TestMatchLog::everyMapLoadStartsANewFile()
     QFETCH(QByteArray, map);
     QFETCH(QString, fileName);
     MainWindowFixture f(withLog("Enabled=True\r\n"));
-    overrideMatchLogClock([&f] { return Base.addMSecs(f.clock.now()); });
+    f.services.logClock = [&f] { return Base.addMSecs(f.clock.now()); };
     f.loadMap("Rail : 30", QStringLiteral("dm.txt"));
     f.startMatch();
     f.advance(1500);
@@ -285,7 +271,7 @@ void TestMatchLog::everyMapLoadStartsANewFile()
 void TestMatchLog::matchesOfOneSecondGetAFileEach()
 {
     MainWindowFixture f(withLog("Enabled=True\r\n"));
-    overrideMatchLogClock([] { return Base; });
+    f.services.logClock = [] { return Base; };
     f.loadMap("Rail : 30", QStringLiteral("dm.txt"));
     f.startMatch();
     f.window().setMatchTimerText(QStringLiteral("00:01"));
@@ -324,14 +310,14 @@ void TestMatchLog::writesFail()
 {
     MainWindowFixture f(withLog("Enabled=True\r\n"));
     // A device that takes no byte, as a full disk.
-    overrideMatchLogOpener([](const QString&, QString& why) -> std::unique_ptr<QIODevice> {
+    f.services.openLogFile = [](const QString&, QString& why) -> std::unique_ptr<QIODevice> {
         auto full = std::make_unique<QFile>(QStringLiteral("/dev/full"));
         if (!full->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             why = full->errorString();
             return nullptr;
         }
         return full;
-    });
+    };
     f.loadMap("Rail : 3\r\nQuad : 30");
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral(
@@ -351,7 +337,7 @@ void TestMatchLog::writesFail()
 void TestMatchLog::fullDiskKeepsLinesWhole()
 {
     MainWindowFixture f(withLog("Enabled=True\r\n"));
-    overrideMatchLogClock([] { return Base; });
+    f.services.logClock = [] { return Base; };
     f.loadMap("Rail : 30\r\nQuad : 30\r\nMega : 35", QStringLiteral("dm.txt"));
     f.startMatch();
     const QString path = f.window().matchLog().currentFile();
@@ -399,7 +385,7 @@ void TestMatchLog::linkWithTheFileNameIsPassedBy()
     QFETCH(bool, targetExists);
     QFETCH(QString, expected);
     MainWindowFixture f(withLog("Enabled=True\r\n"));
-    overrideMatchLogClock([] { return Base; });
+    f.services.logClock = [] { return Base; };
     const QString logs = f.folder() + QStringLiteral("/logs/");
     const QString prefix = QStringLiteral("2025-05-17_20-30-00_");
     const QString target = f.folder() + QStringLiteral("/elsewhere.txt");
@@ -426,7 +412,7 @@ void TestMatchLog::linkWithTheFileNameIsPassedBy()
 void TestMatchLog::namesAreUtf8AndStayText()
 {
     MainWindowFixture f(withLog("Enabled=True\r\n"));
-    overrideMatchLogClock([] { return Base; });
+    f.services.logClock = [] { return Base; };
     // A map written in a Western 8-bit code page, its items named as a spreadsheet's formulas.
     f.loadMap("M\xe9ga : 35\r\n=1+1 : 30\r\n+HYPERLINK(\"x\";B1) : 30\r\n@SUM(A1) : 25\r\n"
               "-RA : 25",

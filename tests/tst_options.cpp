@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramInfo.h"
 #include "support/DarkDesktop.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFixture.h"
 #include "support/UnprivilegedScope.h"
 

@@ -1,3 +1,4 @@
+#include "app/Services.h"
 #include "app/frmMain.h"
 #include "board/MapLoader.h"
 #include "clock/Scheduler.h"
@@ -7,6 +8,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/SettingsLocation.h"
 #include "support/Files.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFixture.h"
 #include "support/UnprivilegedScope.h"
 #include "timing/MatchTimer.h"
@@ -239,7 +241,7 @@ void TestSettingsLocation::installedCopyKeepsEverythingInTheUsersFolders()
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
     {
-        frmMain window(clock, dialogs);
+        frmMain window(clock, dialogs, programServices());
         window.setEndProgram([] {});
         QCOMPARE(dialogs.count(QStringLiteral("message")), 0);
         QCOMPARE(platform::readProfileString(settings, QStringLiteral("Stats"),
@@ -264,7 +266,7 @@ void TestSettingsLocation::installedCopyKeepsEverythingInTheUsersFolders()
              QStringLiteral("1500"));
 
     // The next start reads the same file again.
-    frmMain again(clock, dialogs);
+    frmMain again(clock, dialogs, programServices());
     again.setEndProgram([] {});
     QCOMPARE(again.positionTwips(), QPoint(1500, 750));
     QCOMPARE(int(again.vars().LaunchCount), 2);
@@ -379,7 +381,7 @@ void TestSettingsLocation::matchLogsLieWhereTheLayoutKeepsThem()
 
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs);
+    frmMain window(clock, dialogs, programServices());
     window.setEndProgram([] {});
     window.loader().loadMapFile(map, QStringLiteral("dm6.txt"));
     window.matchTimer().StartStopGlobalTimer();
@@ -503,7 +505,7 @@ void TestSettingsLocation::settingsThatCannotBeStoredAreSaidOnce()
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
     {
-        frmMain window(clock, dialogs);
+        frmMain window(clock, dialogs, programServices());
         window.setEndProgram([] {});
         // Start-up greets the coach with the stored settings or the shipped defaults, and no box.
         QCOMPARE(dialogs.count(QStringLiteral("message")), 0);

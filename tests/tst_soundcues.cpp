@@ -86,7 +86,6 @@ class TestSoundCues : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
     void cuesOfAMatch();
     void rowCues_data();
     void rowCues();
@@ -107,24 +106,29 @@ private slots:
     void noAudioDeviceSaidOnce();
 
 private:
+    // The program's services, with a player that records into record_.
+    Services recording();
+
     PlayerRecord record_;
 };
 
 void TestSoundCues::init()
 {
     record_ = PlayerRecord();
-    overrideCuePlayer([this] { return std::make_unique<RecordingPlayer>(record_); });
 }
 
-void TestSoundCues::cleanup()
+Services TestSoundCues::recording()
 {
-    overrideCuePlayer({});
+    Services services = programServices();
+    services.makeCuePlayer = [this] { return std::make_unique<RecordingPlayer>(record_); };
+    return services;
 }
 
 void TestSoundCues::cuesOfAMatch()
 {
     MainWindowFixture f(
-        withSounds("Enabled=True\r\n", MainWindowFixture::settingsWith("MatchDuration", "01:10")));
+        withSounds("Enabled=True\r\n", MainWindowFixture::settingsWith("MatchDuration", "01:10")),
+        recording());
     record_.clock = &f.clock;
     f.loadMap("Rail : 8\r\nQuad : 30");
     record_.snapshot = [&] {
@@ -181,8 +185,9 @@ void TestSoundCues::rowCues()
     QFETCH(QByteArray, lastSeconds);
     QFETCH(Cues, cues);
     QFETCH(Times, times);
-    MainWindowFixture f(withSounds("Enabled=True\r\n",
-                                   MainWindowFixture::settingsWith("LastSeconds", lastSeconds)));
+    MainWindowFixture f(
+        withSounds("Enabled=True\r\n", MainWindowFixture::settingsWith("LastSeconds", lastSeconds)),
+        recording());
     record_.clock = &f.clock;
     f.loadMap("Item : " + respawn);
     f.startMatch();
@@ -200,7 +205,7 @@ void TestSoundCues::rowCues()
 
 void TestSoundCues::heldAndResumedRowCuesOnce()
 {
-    MainWindowFixture f(withSounds("Enabled=True\r\n"));
+    MainWindowFixture f(withSounds("Enabled=True\r\n"), recording());
     record_.clock = &f.clock;
     f.loadMap("Rail : 10");
     f.startMatch();
@@ -228,7 +233,7 @@ void TestSoundCues::heldAndResumedRowCuesOnce()
 
 void TestSoundCues::rowsOfOneTickSoundOnce()
 {
-    MainWindowFixture f(withSounds("Enabled=True\r\n"));
+    MainWindowFixture f(withSounds("Enabled=True\r\n"), recording());
     record_.clock = &f.clock;
     f.loadMap("Rail : 7\r\nQuad : 7\r\nMega : 7\r\nRed : 7");
     f.startMatch();
@@ -291,11 +296,12 @@ void TestSoundCues::lastMinute()
     QFETCH(bool, pauseInLastMinute);
     QFETCH(Cues, cues);
     QFETCH(Times, times);
-    MainWindowFixture f(withSounds(
-        "Enabled=True\r\n",
-        MainWindowFixture::settingsWith(
-            "MatchDuration", duration,
-            MainWindowFixture::settingsWith("MatchTimerReverse", down ? "True" : "False"))));
+    MainWindowFixture f(withSounds("Enabled=True\r\n",
+                                   MainWindowFixture::settingsWith(
+                                       "MatchDuration", duration,
+                                       MainWindowFixture::settingsWith("MatchTimerReverse",
+                                                                       down ? "True" : "False"))),
+                        recording());
     record_.clock = &f.clock;
     f.startMatch();
     f.advance(5000);
@@ -333,7 +339,7 @@ void TestSoundCues::offUntilTurnedOn()
 {
     QFETCH(QByteArray, settings);
     QFETCH(int, boxes);
-    MainWindowFixture f(settings);
+    MainWindowFixture f(settings, recording());
     record_.clock = &f.clock;
     f.loadMap("Rail : 3");
     f.startMatch();
@@ -356,7 +362,7 @@ void TestSoundCues::offUntilTurnedOn()
 
 void TestSoundCues::turnedOnAndOffWhenSettingsAreReadAgain()
 {
-    MainWindowFixture f;
+    MainWindowFixture f(MainWindowFixture::defaultTestSettings(), recording());
     record_.clock = &f.clock;
     f.loadMap("Rail : 2");
     QFile ini(f.settingsPath());
@@ -420,7 +426,7 @@ void TestSoundCues::volume()
     QFETCH(QByteArray, volume);
     QFETCH(double, gain);
     QFETCH(QString, problem);
-    MainWindowFixture f(withSounds("Enabled=True\r\n" + volume));
+    MainWindowFixture f(withSounds("Enabled=True\r\n" + volume), recording());
     QCOMPARE(record_.gain, gain);
     QCOMPARE(f.messageCount(), problem.isEmpty() ? 0 : 1);
     if (!problem.isEmpty())
@@ -495,7 +501,7 @@ void TestSoundCues::coachFiles()
     const QByteArray sounds =
         "Enabled=True\r\nLastSecondsWav=cues/tick.wav\r\nBackWav=" + absolute.toUtf8() +
         "\r\nRefusedWav=" + absolute.toUtf8() + "\r\n";
-    MainWindowFixture f(withSounds(sounds));
+    MainWindowFixture f(withSounds(sounds), recording());
     // The relative name is taken from the settings folder; the file is not there yet.
     QCOMPARE(f.messageCount(), 1);
     QVERIFY(QDir(f.folder()).mkpath(QStringLiteral("cues")));
@@ -532,7 +538,8 @@ void TestSoundCues::unusableFileFallsBackAndIsReportedOnce()
     const QString path = dir.filePath(QStringLiteral("end.wav"));
     if (!content.isEmpty())
         QVERIFY(writeFileBytes(path, content));
-    MainWindowFixture f(withSounds("Enabled=True\r\nMatchEndWav=" + path.toUtf8() + "\r\n"));
+    MainWindowFixture f(withSounds("Enabled=True\r\nMatchEndWav=" + path.toUtf8() + "\r\n"),
+                        recording());
     std::map<Cue, QString> loaded(record_.loads.begin(), record_.loads.end());
     QCOMPARE(loaded[Cue::MatchEnd], builtInCue(Cue::MatchEnd));
     QCOMPARE(f.messageCount(), 1);
@@ -553,7 +560,7 @@ void TestSoundCues::noAudioDeviceSaidOnce()
     const QRegularExpression said(QStringLiteral("no audio device"));
     QTest::ignoreMessage(QtWarningMsg, "Tavik: sounds: no audio device found; the cues are off.");
     QTest::failOnWarning(said);
-    MainWindowFixture f(withSounds("Enabled=True\r\n"));
+    MainWindowFixture f(withSounds("Enabled=True\r\n"), recording());
     record_.clock = &f.clock;
     f.window().ReadIniFile();
     QVERIFY(!f.window().soundCues().active());

@@ -68,7 +68,7 @@ void TestStoredSettings::startAndCloseOnAFullDisk()
     {
         const FileSizeLimit full(static_cast<rlim_t>(room));
         QVERIFY(full.ok());
-        frmMain second(f.clock, f.dialogs);
+        frmMain second(f.clock, f.dialogs, f.services);
         second.setEndProgram([] {});
         // The look is the user's, read from the file that the counter could not be written to.
         QCOMPARE(second.vars().FormColor, 2366488.0);

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/MainMenu.h"
 #include "app/OutsideClose.h"
+#include "app/Services.h"
 #include "board/MapLoader.h"
 #include "dialogs/frmOptions.h"
 #include "ini/IniProfile.h"
@@ -70,7 +71,6 @@ public:
     {
         platform::overrideProgramFolder(dir_.path());
         platform::overrideProgramBaseName(QStringLiteral("Tavik"));
-        platform::overrideGlobalHotkeys([keys = keyboard_] { return FakeKeyboard::makeFor(keys); });
         writeFile(settingsPath(), settings);
         QObject::connect(&bridge, &platform::TerminationSignals::received, &outsideClose,
                          &OutsideClose::request);
@@ -78,7 +78,6 @@ public:
     ~StartUp()
     {
         window.reset();
-        platform::overrideGlobalHotkeys({});
         platform::overrideProgramFolder(QString());
         platform::overrideProgramBaseName(QString());
         // A window closed before any event loop ran ends the one that starts next at once:
@@ -88,7 +87,9 @@ public:
     }
     void build()
     {
-        window = std::make_unique<frmMain>(clock, dialogs);
+        Services services = programServices();
+        services.makeHotkeys = [keys = keyboard_] { return FakeKeyboard::makeFor(keys); };
+        window = std::make_unique<frmMain>(clock, dialogs, services);
         outsideClose.windowBuilt(*window);
     }
     QString settingsPath() const { return dir_.filePath(QStringLiteral("Tavik.ini")); }

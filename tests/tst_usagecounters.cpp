@@ -6,6 +6,7 @@
 // Started as "tst_usagecounters --hold LOCKFILE" it is a copy in the middle of an update that
 // does not end: it holds the lock until its standard input closes.
 
+#include "app/Services.h"
 #include "board/MapLoader.h"
 #include "clock/Scheduler.h"
 #include "controls/Twips.h"
@@ -17,6 +18,7 @@
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 #include "support/Files.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFixture.h"
 
 #include "support/UnprivilegedScope.h"
@@ -79,7 +81,7 @@ struct SecondCopy {
 
     SecondCopy()
     {
-        window = std::make_unique<frmMain>(clock, dialogs);
+        window = std::make_unique<frmMain>(clock, dialogs, programServices());
         window->setEndProgram([] {});
     }
     void loadMap(const QString& path)
@@ -111,7 +113,7 @@ int runCopy(const QString& folder, int rounds, int items)
     for (int round = 0; round < rounds; ++round) {
         platform::Scheduler clock;
         platform::ScriptedDialogs dialogs;
-        frmMain window(clock, dialogs);
+        frmMain window(clock, dialogs, programServices());
         for (int i = 0; i < items; ++i)
             window.vars().TimedItemCount = incrementCounter(window.vars().TimedItemCount);
         // As in the program: the application runs until the close has written the settings

@@ -14,10 +14,10 @@
 #include <QMenu>
 #include <utility>
 
-MainMenu::MainMenu(OptionsHost& host, MapLoader& loader, TunePanel& tune,
+MainMenu::MainMenu(OptionsHost& host, MapLoader& loader, TunePanel& tune, WebPageOpener openWebPage,
                    std::function<void()> endNow)
-    : host_(host), loader_(loader), tune_(tune), endNow_(std::move(endNow)),
-      mnuCoach_(new QMenu(QStringLiteral("Coach"), host.mainWindow())),
+    : host_(host), loader_(loader), tune_(tune), openWebPage_(std::move(openWebPage)),
+      endNow_(std::move(endNow)), mnuCoach_(new QMenu(QStringLiteral("Coach"), host.mainWindow())),
       mnuMatchTimer_(new QMenu(QStringLiteral("Match Timer"), host.mainWindow()))
 {
     mnuCoach_->addAction(QStringLiteral("Load Map"), this, [this] { loader_.mnuLoad_Click(); });
@@ -62,7 +62,7 @@ void MainMenu::mnuOptions_Click()
 
 void MainMenu::mnuAbout_Click()
 {
-    showModal<frmAbout>(std::as_const(host_.vars()), host_.scheduler());
+    showModal<frmAbout>(std::as_const(host_.vars()), host_.scheduler(), openWebPage_);
 }
 
 void MainMenu::mnuExit_Click()

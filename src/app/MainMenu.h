@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OpenWeb.h"
+
 #include <QObject>
 #include <functional>
 
@@ -14,7 +16,9 @@ class MainMenu : public QObject
 {
     Q_OBJECT
 public:
-    MainMenu(OptionsHost& host, MapLoader& loader, TunePanel& tune, std::function<void()> endNow);
+    // openWebPage is the about box's way to the browser.
+    MainMenu(OptionsHost& host, MapLoader& loader, TunePanel& tune, WebPageOpener openWebPage,
+             std::function<void()> endNow);
     ~MainMenu() override;
 
     QMenu* mnuCoach() const { return mnuCoach_; }
@@ -32,6 +36,7 @@ private:
     OptionsHost& host_;
     MapLoader& loader_;
     TunePanel& tune_;
+    WebPageOpener openWebPage_;
     std::function<void()> endNow_;
     QMenu* mnuCoach_;
     QMenu* mnuMatchTimer_;

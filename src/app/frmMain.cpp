@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/MainMenu.h"
+#include "app/Services.h"
 #include "board/Appearance.h"
 #include "board/BoardLayout.h"
 #include "board/IconSamples.h"
@@ -30,7 +31,8 @@
 
 using platform::MouseAction;
 
-frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialogs, QWidget* parent)
+frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialogs,
+                 const Services& services, QWidget* parent)
     : platform::ControlSurface(parent), scheduler_(scheduler), dialogs_(dialogs),
       // exit() rather than quit(): quit() does nothing while the main event loop has not
       // started yet (a box at start-up runs its own), and exit() ends every loop that runs.
@@ -62,14 +64,15 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
                                             [this](int i) { wireRow(i); });
     layout_->createTemplates();
     loader_ = std::make_unique<MapLoader>(*parts_, *layout_, *appearance_);
-    menu_ = std::make_unique<MainMenu>(*this, *loader_, *picTune_, [this] {
+    menu_ = std::make_unique<MainMenu>(*this, *loader_, *picTune_, services.openWebPage, [this] {
         ending_ = true;
         endProgram_();
     });
-    hotkeys_ = std::make_unique<Hotkeys>(*parts_, [this] { sounds_->hotkeyRefused(); });
+    hotkeys_ = std::make_unique<Hotkeys>(*parts_, services.makeHotkeys,
+                                         [this] { sounds_->hotkeyRefused(); });
     // The cue is played before the line is written, so the disk never delays a sound.
-    sounds_ = std::make_unique<SoundCues>(scheduler_, dialogs_, this);
-    matchLog_ = std::make_unique<MatchLog>(*parts_);
+    sounds_ = std::make_unique<SoundCues>(scheduler_, dialogs_, services.makeCuePlayer, this);
+    matchLog_ = std::make_unique<MatchLog>(*parts_, services.logClock, services.openLogFile);
     timingObservers_.add(*sounds_);
     timingObservers_.add(*matchLog_);
 

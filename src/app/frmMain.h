@@ -26,19 +26,21 @@ class MainMenu;
 class Hotkeys;
 class SoundCues;
 class MatchLog;
+struct Services;
 namespace usagecounters
 {
 class LockedUpdate;
 }
 
 // The main window: it owns the program-wide variables, the fixed controls and the board,
-// and wires their events to the subsystems that do the work.
+// and wires their events to the subsystems that do the work. It hands each of the services to
+// the subsystem that uses it.
 class frmMain : public platform::ControlSurface, public OptionsHost
 {
     Q_OBJECT
 public:
     frmMain(platform::Scheduler& scheduler, platform::DialogService& dialogs,
-            QWidget* parent = nullptr);
+            const Services& services, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // OptionsHost

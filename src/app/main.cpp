@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/OutsideClose.h"
+#include "app/Services.h"
 #include "app/frmMain.h"
 #include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
@@ -41,7 +42,7 @@ int main(int argc, char* argv[])
                      &OutsideClose::request);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &outsideClose,
                      [&outsideClose](QSessionManager&) { outsideClose.request(); });
-    frmMain window(scheduler, dialogs);
+    frmMain window(scheduler, dialogs, programServices());
     outsideClose.windowBuilt(window);
     if (!outsideClose.requested()) {
         window.show();

@@ -79,8 +79,9 @@ QPixmap iconPicture(int widthTwips, int heightTwips)
 
 } // namespace
 
-frmAbout::frmAbout(const Vars& vars, platform::Scheduler& scheduler, QWidget* parent)
-    : QDialog(parent)
+frmAbout::frmAbout(const Vars& vars, platform::Scheduler& scheduler, WebPageOpener openWebPage,
+                   QWidget* parent)
+    : QDialog(parent), openWebPage_(std::move(openWebPage))
 {
     // First, so that every control is made in the designed colours.
     platform::useDesignedPalette(*this);
@@ -305,12 +306,12 @@ void frmAbout::StopScroll()
 
 void frmAbout::Label2_Click()
 {
-    OpenWebPage(ProductPageAddress);
+    openWebPage_(ProductPageAddress);
 }
 
 void frmAbout::picIcon_Click()
 {
-    OpenWebPage(ProductPageAddress);
+    openWebPage_(ProductPageAddress);
 }
 
 void frmAbout::Label2_MouseMove()

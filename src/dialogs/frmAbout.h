@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OpenWeb.h"
+
 #include <QDialog>
 #include <array>
 #include <memory>
@@ -34,7 +36,9 @@ public:
     static constexpr int ThxStep = 25;
     static constexpr int ThxIntervalMs = 200;
 
-    frmAbout(const Vars& vars, platform::Scheduler& scheduler, QWidget* parent = nullptr);
+    // openWebPage takes the program's page to the browser, for a click on the link or the icon.
+    frmAbout(const Vars& vars, platform::Scheduler& scheduler, WebPageOpener openWebPage,
+             QWidget* parent = nullptr);
     ~frmAbout() override;
 
     // The inner size in twips.
@@ -79,6 +83,7 @@ private:
     void setPanelVisible(bool visible);
     void setHandCursor(bool hand);
 
+    WebPageOpener openWebPage_;
     int formWidth_ = 0;
     platform::ControlSurface* surface_ = nullptr;
     // Members, so they are gone before Qt deletes the surface with the dialog's children.

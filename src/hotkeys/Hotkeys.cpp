@@ -40,8 +40,9 @@ QString grabProblem(GlobalHotkeys::Grab grab, const HotkeyBinding& binding)
 
 } // namespace
 
-Hotkeys::Hotkeys(MainParts& parts, std::function<void()> refusalCue)
-    : p_(parts), refusalCue_(std::move(refusalCue))
+Hotkeys::Hotkeys(MainParts& parts, platform::GlobalHotkeysFactory makeKeys,
+                 std::function<void()> refusalCue)
+    : p_(parts), makeKeys_(std::move(makeKeys)), refusalCue_(std::move(refusalCue))
 {
 }
 
@@ -60,7 +61,7 @@ void Hotkeys::readSettings(const platform::ProfileFile& settings)
         keys_.reset();
     } else {
         if (!keys_) {
-            keys_ = platform::createGlobalHotkeys();
+            keys_ = makeKeys_();
             keys_->setHandlers([this](int id) { pressed(id); }, [this](int id) { released(id); });
             keys_->setRetakenHandler(
                 [this](const GlobalHotkeys::Grabs& grabs) { keyboardChanged(grabs); });

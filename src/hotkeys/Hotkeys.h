@@ -33,8 +33,10 @@ class ProfileFile;
 class Hotkeys
 {
 public:
-    // refusalCue plays the cue of a refused row key (it plays nothing while the sounds are off).
-    Hotkeys(MainParts& parts, std::function<void()> refusalCue);
+    // makeKeys gives the desktop's keys, once the settings first name one; refusalCue plays the
+    // cue of a refused row key (it plays nothing while the sounds are off).
+    Hotkeys(MainParts& parts, platform::GlobalHotkeysFactory makeKeys,
+            std::function<void()> refusalCue);
     ~Hotkeys();
 
     // Takes the keys of the settings file, in place of those taken before, and reports the
@@ -60,6 +62,7 @@ private:
     void reportLater(const QStringList& problems);
 
     MainParts& p_;
+    platform::GlobalHotkeysFactory makeKeys_;
     std::function<void()> refusalCue_;
     std::unique_ptr<platform::GlobalHotkeys> keys_;
     std::vector<HotkeyBinding> bindings_; // the keys asked for, by the id given to them

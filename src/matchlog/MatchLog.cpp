@@ -17,34 +17,6 @@
 
 namespace
 {
-LogClock& clockOverride()
-{
-    static LogClock clock;
-    return clock;
-}
-LogOpener& openerOverride()
-{
-    static LogOpener opener;
-    return opener;
-}
-
-QDateTime wallClock()
-{
-    return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
-}
-
-std::unique_ptr<QIODevice> openNewFile(const QString& path, QString& why)
-{
-    if (openerOverride())
-        return openerOverride()(path, why);
-    // Unbuffered: each line goes to the system as it is written.
-    auto file = std::make_unique<QFile>(path);
-    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return file;
-    why = file->errorString();
-    return nullptr;
-}
-
 // Anything in the folder under this name, a link leading nowhere included.
 bool nameTaken(const QString& path)
 {
@@ -62,17 +34,20 @@ const QByteArray& header()
 }
 } // namespace
 
-void overrideMatchLogClock(LogClock clock)
+std::unique_ptr<QIODevice> openNewLogFile(const QString& path, QString& why)
 {
-    clockOverride() = std::move(clock);
+    // Unbuffered: each line goes to the system as it is written.
+    auto file = std::make_unique<QFile>(path);
+    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return file;
+    why = file->errorString();
+    return nullptr;
 }
 
-void overrideMatchLogOpener(LogOpener opener)
+MatchLog::MatchLog(MainParts& parts, LogClock clock, LogOpener openFile)
+    : p_(parts), clock_(std::move(clock)), openFile_(std::move(openFile))
 {
-    openerOverride() = std::move(opener);
 }
-
-MatchLog::MatchLog(MainParts& parts) : p_(parts) {}
 
 MatchLog::~MatchLog() = default;
 
@@ -109,8 +84,7 @@ void MatchLog::begin()
                    .arg(QDir::toNativeSeparators(folder)));
         return;
     }
-    const QString stem =
-        folder + u'/' + logFileName(wallClock(), p_.lblMapName[1]->text()).chopped(4);
+    const QString stem = folder + u'/' + logFileName(clock_(), p_.lblMapName[1]->text()).chopped(4);
     // Two matches started within one second on one map get a file each; so does a match
     // whose name is taken by anything else, a link leading nowhere included. The file is made
     // new (never opened through a link), so a name taken between the look and the open is
@@ -121,7 +95,7 @@ void MatchLog::begin()
             copy == 1 ? stem + QStringLiteral(".csv") : stem + QStringLiteral("-%1.csv").arg(copy);
         if (nameTaken(path))
             continue;
-        file_ = openNewFile(path, why);
+        file_ = openFile_(path, why);
         if (!file_ && !nameTaken(path))
             break;
     }
@@ -153,7 +127,7 @@ void MatchLog::write(int item, const QString& event)
         row = QString::number(item);
         name = p_.board.row(item).lblItem->text().trimmed(); // without the board's padding
     }
-    writeLine(logLine(wallClock(), p_.lblMatchTimer.text(), row, name, event),
+    writeLine(logLine(clock_(), p_.lblMatchTimer.text(), row, name, event),
               QStringLiteral("the lines that cannot be written are left out, the match goes on"));
 }
 

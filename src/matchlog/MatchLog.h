@@ -15,6 +15,14 @@ namespace platform
 class ProfileFile;
 }
 
+// Where a log gets its wall-clock time and how it opens its file: the system's in the program;
+// tests put a scripted clock and a failing device in their place.
+using LogClock = std::function<QDateTime()>;
+// Opens a new file for writing and returns it, or returns nothing and says why.
+using LogOpener = std::function<std::unique_ptr<QIODevice>(const QString& path, QString& why)>;
+// The program's opener: a file made new, never one that is there already, written unbuffered.
+std::unique_ptr<QIODevice> openNewLogFile(const QString& path, QString& why);
+
 // The match log of section "Log": off until the coach turns it on. Each match start opens a
 // new CSV file in the folder "logs" beside the settings file, named by the start and the map;
 // every event of the match is a line, written and handed to the system at once, so a crash
@@ -24,7 +32,7 @@ class ProfileFile;
 class MatchLog : public TimingObserver
 {
 public:
-    explicit MatchLog(MainParts& parts);
+    MatchLog(MainParts& parts, LogClock clock, LogOpener openFile);
     ~MatchLog() override;
 
     // Reads the section from the settings file (read once by the caller). Turned off, the open file
@@ -58,6 +66,8 @@ private:
     static constexpr int LastCopy = 99;
 
     MainParts& p_;
+    LogClock clock_;
+    LogOpener openFile_;
     bool enabled_ = false;
     std::unique_ptr<QIODevice> file_;
     QString path_;
@@ -65,11 +75,3 @@ private:
     SectionProblems problems_{QStringLiteral("Match log"), QStringLiteral("match log"),
                               QStringLiteral("The match log setting of %1 is not in use")};
 };
-
-// Where a log gets its wall-clock time and how it opens its file; tests put a scripted clock
-// and a failing device in their place. An empty function returns to the program's own.
-using LogClock = std::function<QDateTime()>;
-// Opens a new file for writing and returns it, or returns nothing and says why.
-using LogOpener = std::function<std::unique_ptr<QIODevice>(const QString& path, QString& why)>;
-void overrideMatchLogClock(LogClock clock);
-void overrideMatchLogOpener(LogOpener opener);

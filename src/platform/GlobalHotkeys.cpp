@@ -8,12 +8,6 @@ namespace platform
 namespace
 {
 
-std::function<std::unique_ptr<GlobalHotkeys>()>& factoryOverride()
-{
-    static std::function<std::unique_ptr<GlobalHotkeys>()> factory;
-    return factory;
-}
-
 // Where the platform has no global keys: nothing is taken, every grab says so.
 class NoGlobalHotkeys : public GlobalHotkeys
 {
@@ -33,16 +27,9 @@ std::unique_ptr<GlobalHotkeys> createPlatformHotkeys()
 
 std::unique_ptr<GlobalHotkeys> createGlobalHotkeys()
 {
-    if (factoryOverride())
-        return factoryOverride()();
     if (std::unique_ptr<GlobalHotkeys> keys = createPlatformHotkeys())
         return keys;
     return std::make_unique<NoGlobalHotkeys>();
-}
-
-void overrideGlobalHotkeys(std::function<std::unique_ptr<GlobalHotkeys>()> factory)
-{
-    factoryOverride() = std::move(factory);
 }
 
 } // namespace platform

@@ -84,8 +84,8 @@ private:
 // systems) a set that takes no key and says it is unavailable.
 std::unique_ptr<GlobalHotkeys> createGlobalHotkeys();
 
-// Tests hand out keys of their own instead of the platform's; an empty function returns to
-// the platform's.
-void overrideGlobalHotkeys(std::function<std::unique_ptr<GlobalHotkeys>()> factory);
+// What makes the keys of the main window: createGlobalHotkeys in the program, keys of their own
+// in tests.
+using GlobalHotkeysFactory = std::function<std::unique_ptr<GlobalHotkeys>()>;
 
 } // namespace platform

@@ -7,7 +7,6 @@
 // browser actually opens is not reported.
 void OpenWebPage(const QString& address);
 
-// Who receives the addresses. Tests install a recorder so that no browser starts; an empty
-// function goes back to the desktop's browser.
+// Who receives the addresses: OpenWebPage in the program; a recorder in tests, so that no
+// browser starts.
 using WebPageOpener = std::function<void(const QString& address)>;
-void setWebPageOpener(WebPageOpener opener);

@@ -2,19 +2,8 @@
 
 #include "sounds/SoundModule.h"
 
-namespace
-{
-CuePlayerFactory& factoryOverride()
-{
-    static CuePlayerFactory factory;
-    return factory;
-}
-} // namespace
-
 std::unique_ptr<CuePlayer> makeCuePlayer()
 {
-    if (factoryOverride())
-        return factoryOverride()();
     QString error;
     std::unique_ptr<CuePlayer> player = loadSoundModulePlayer(soundModuleFolders(), &error);
     static bool told = false;
@@ -23,9 +12,4 @@ std::unique_ptr<CuePlayer> makeCuePlayer()
                  qPrintable(error));
     told = told || !player;
     return player;
-}
-
-void overrideCuePlayer(CuePlayerFactory factory)
-{
-    factoryOverride() = std::move(factory);
 }

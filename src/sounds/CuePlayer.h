@@ -26,7 +26,5 @@ public:
 using CuePlayerFactory = std::function<std::unique_ptr<CuePlayer>()>;
 
 // The player the program makes when the sounds are first turned on: Qt Multimedia's, from the
-// sound module, or the one a test has put in its place (an empty factory returns to Qt
-// Multimedia's). Null, said once on standard error, when the module cannot be loaded.
+// sound module. Null, said once on standard error, when the module cannot be loaded.
 std::unique_ptr<CuePlayer> makeCuePlayer();
-void overrideCuePlayer(CuePlayerFactory factory);

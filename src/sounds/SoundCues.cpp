@@ -20,8 +20,9 @@ namespace
 constexpr std::int64_t SameMomentMs = 50;
 } // namespace
 
-SoundCues::SoundCues(platform::Scheduler& clock, platform::DialogService& dialogs, QWidget* parent)
-    : clock_(clock), dialogs_(dialogs), parent_(parent),
+SoundCues::SoundCues(platform::Scheduler& clock, platform::DialogService& dialogs,
+                     CuePlayerFactory makePlayer, QWidget* parent)
+    : clock_(clock), dialogs_(dialogs), parent_(parent), makePlayer_(std::move(makePlayer)),
       // For the end-to-end check of the cues' timing: each cue is written to standard error
       // with the wall-clock time at which it was played.
       trace_(qEnvironmentVariableIsSet("TAVIK_CUE_TRACE"))
@@ -42,7 +43,7 @@ void SoundCues::readSettings(const platform::ProfileFile& file)
         return;
     }
     if (!player_)
-        player_ = makeCuePlayer();
+        player_ = makePlayer_();
     if (!player_) {
         report(problems);
         return;

@@ -2,6 +2,7 @@
 
 #include "settings/SectionProblems.h"
 #include "sounds/Cue.h"
+#include "sounds/CuePlayer.h"
 #include "window/TimingObserver.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 
-class CuePlayer;
 class QWidget;
 namespace platform
 {
@@ -25,7 +25,9 @@ class Scheduler;
 class SoundCues : public TimingObserver
 {
 public:
-    SoundCues(platform::Scheduler& clock, platform::DialogService& dialogs, QWidget* parent);
+    // makePlayer gives the player the first time the sounds are on.
+    SoundCues(platform::Scheduler& clock, platform::DialogService& dialogs,
+              CuePlayerFactory makePlayer, QWidget* parent);
     ~SoundCues() override;
 
     // Reads the section from the settings file (read once by the caller) and applies it. The first
@@ -51,6 +53,7 @@ private:
     platform::Scheduler& clock_;
     platform::DialogService& dialogs_;
     QWidget* parent_;
+    CuePlayerFactory makePlayer_;
     std::unique_ptr<CuePlayer> player_;
     bool active_ = false;
     bool noOutputTold_ = false;

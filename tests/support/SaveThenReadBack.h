@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "settings/IniSettings.h"
 #include "support/Files.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QByteArray>
 #include <QPoint>

@@ -9,9 +9,10 @@
 #include <QTest>
 
 MainWindowFixture::MainWindowFixture(const QByteArray& settings,
-                                     std::shared_ptr<FakeKeyboard> keyboard)
-    : keyboard(std::move(keyboard))
+                                     std::shared_ptr<FakeKeyboard> keyboard, Services services)
+    : keyboard(std::move(keyboard)), services(std::move(services))
 {
+    this->services.makeHotkeys = [keys = this->keyboard] { return FakeKeyboard::makeFor(keys); };
     platform::overrideProgramFolder(dir_.path());
     platform::overrideProgramBaseName(QStringLiteral("Tavik"));
     if (!settings.isEmpty()) {
@@ -19,18 +20,32 @@ MainWindowFixture::MainWindowFixture(const QByteArray& settings,
         f.open(QIODevice::WriteOnly);
         f.write(settings);
     }
-    platform::overrideGlobalHotkeys(
-        [keys = this->keyboard] { return FakeKeyboard::makeFor(keys); });
-    window_ = std::make_unique<frmMain>(clock, dialogs);
+    window_ = std::make_unique<frmMain>(clock, dialogs, passedOn());
     window_->setEndProgram([] {});
+}
+
+MainWindowFixture::MainWindowFixture(const QByteArray& settings, Services services)
+    : MainWindowFixture(settings, std::make_shared<FakeKeyboard>(), std::move(services))
+{
 }
 
 MainWindowFixture::~MainWindowFixture()
 {
     window_.reset();
-    platform::overrideGlobalHotkeys({});
     platform::overrideProgramFolder(QString());
     platform::overrideProgramBaseName(QString());
+}
+
+Services MainWindowFixture::passedOn()
+{
+    return {
+        .makeHotkeys = [this] { return services.makeHotkeys(); },
+        .makeCuePlayer = [this] { return services.makeCuePlayer(); },
+        .logClock = [this] { return services.logClock(); },
+        .openLogFile = [this](const QString& path,
+                              QString& why) { return services.openLogFile(path, why); },
+        .openWebPage = [this](const QString& address) { services.openWebPage(address); },
+    };
 }
 
 QByteArray MainWindowFixture::defaultTestSettings()

@@ -1,24 +1,29 @@
 #pragma once
 
+#include "app/Services.h"
 #include "app/frmMain.h"
 #include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
 #include "support/FakeGlobalHotkeys.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <memory>
 
-// A real main window (offscreen) on a temporary program folder, with the manual clock and
-// the scripted dialogs.
+// A real main window (offscreen) on a temporary program folder, with the manual clock, the
+// scripted dialogs and hotkeys from a fake keyboard.
 class MainWindowFixture
 {
 public:
     // The settings file written before start-up; empty means a first run (no file). The
-    // window's hotkeys take their keys from the keyboard given.
+    // window's hotkeys take their keys from the keyboard given; its other services are those
+    // given: the program's, or the doubles of a test.
     explicit MainWindowFixture(
         const QByteArray& settings = defaultTestSettings(),
-        std::shared_ptr<FakeKeyboard> keyboard = std::make_shared<FakeKeyboard>());
+        std::shared_ptr<FakeKeyboard> keyboard = std::make_shared<FakeKeyboard>(),
+        Services services = programServices());
+    MainWindowFixture(const QByteArray& settings, Services services);
     ~MainWindowFixture();
 
     // Settings with every key readable: counting down 20:00, next-respawn column off.
@@ -66,8 +71,14 @@ public:
     platform::ScriptedDialogs dialogs;
     // The window's hotkeys take their keys from this keyboard, never from the real desktop.
     std::shared_ptr<FakeKeyboard> keyboard;
+    // The window's services. It asks these at each use, so a test may put a double in place
+    // once the window is built (a log clock that reads the manual clock).
+    Services services;
 
 private:
+    // Services that pass each request on to those above.
+    Services passedOn();
+
     QTemporaryDir dir_;
     std::unique_ptr<frmMain> window_;
 };
