@@ -31,7 +31,6 @@ loaded_height=$WIN_H
 
 # Peak memory of the running program, in KiB.
 tavik_peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$tavik_pid/status"; }
-peak_before=$(tavik_peak_kib)
 
 e2e_box_up() {
     e2e_box=$(xdotool search --onlyvisible --name '^WTF \?!$' 2>/dev/null | head -n 1)
@@ -46,6 +45,9 @@ refused() {
     # A move to where the pointer already is never ends in "mousemove --sync".
     xdotool mousemove 0 0
     e2e_choose_file "$name" "no \"Load Map\" dialog for $name"
+    # Measured from the dialog with the name typed: what the dialog itself takes depends on the
+    # desktop (its icons, the folders it looks at), what matters is the load that follows.
+    peak_before=$(tavik_peak_kib)
     start=$SECONDS
     xdotool key Return
     e2e_wait 5 e2e_box_up || {
@@ -65,7 +67,6 @@ refused() {
     ((peak - peak_before < 65536)) ||
         e2e_fail "$name: the peak memory grew from $peak_before KiB to $peak KiB"
     e2e_pass "$name: the window answers, keeps q3dm6's board and its peak memory grew by $(((peak - peak_before) / 1024)) MiB"
-    peak_before=$peak
 }
 
 refused x.txt "a pipe nobody writes to"
