@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Builds Tavik for 64-bit Windows on Debian 12 with MinGW-w64, against a Qt that this script
+# builds once for that target from Debian's own Qt source packages (the same Qt 6.4.2 as the
+# Linux build). The Qt build lands in a cache folder outside the clone, named after a hash of
+# the Qt recipe below, so a change of the recipe builds it anew and every other run reuses it:
+#   ${XDG_CACHE_HOME:-~/.cache}/tavik/qt-6.4.2-mingw-HASH/
+# Then it builds Tavik.exe, the sound module and the unit tests, and lays out the portable
+# folder BUILD_DIR/Tavik-VERSION-win64/ and its zip beside it.
+#
+# usage: scripts/windows.sh [BUILD_DIR]      (build-windows in the clone by default)
+#   TAVIK_WINDOWS_JOBS   parallel jobs (default: the cores, at most 10; others use this machine)
+#   TAVIK_QT_CACHE       the cache folder's parent (default ~/.cache/tavik)
+# Needs the packages of scripts/setup.sh --windows.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+script="$root/scripts/windows.sh"
+build=$(realpath -m "${1:-$root/build-windows}")
+jobs=${TAVIK_WINDOWS_JOBS:-$(nproc)}
+((jobs > 10)) && jobs=10
+cache_parent=${TAVIK_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavik}
+
+for tool in x86_64-w64-mingw32-g++-posix cmake ninja; do
+    command -v "$tool" >/dev/null || {
+        echo "$tool is missing: run scripts/setup.sh --windows first" >&2
+        exit 2
+    }
+done
+
+# ---- Qt recipe: begin (everything up to the end marker is hashed into the cache's name)
+qt_version=6.4.2
+# Debian's source packages and the Qt modules they hold, in build order.
+# Qt Multimedia compiles its shaders with the host's qsb at build time, and takes the macros
+# for that from Qt Shader Tools built for the target.
+qt_sources=(qt6-base qt6-shadertools qt6-svg qt6-multimedia)
+
+# The MinGW compilers with POSIX threads: Qt's std::thread and std::mutex need them (the
+# win32-threads variant has neither).
+write_toolchain() {
+    cat >"$1" <<'EOF'
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+EOF
+}
+
+# A deb-src line for bookworm from the Debian archive this machine already installs from, in a
+# sources list of the build's own: the system's apt configuration stays as it is.
+write_source_list() {
+    local uri
+    uri=$(grep -hE '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        awk '$2 ~ /\/debian\/?$/ {print $2; exit}')
+    [[ -n "$uri" ]] || uri=$(grep -hE '^deb[[:space:]]' /etc/apt/sources.list 2>/dev/null |
+        awk '$0 ~ /bookworm/ && $0 !~ /security/ {for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) {print $i; exit}}')
+    [[ -n "$uri" ]] || {
+        echo "No Debian archive in /etc/apt to take the Qt sources from" >&2
+        exit 2
+    }
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri bookworm main" >"$1"
+}
+
+fetch_sources() {
+    local work=$1
+    mkdir -p "$work/apt/lists/partial" "$work/src"
+    write_source_list "$work/apt/sources.list"
+    local options=(-o "Dir::Etc::SourceList=$work/apt/sources.list"
+        -o "Dir::Etc::SourceParts=$work/apt/none" -o "Dir::State::Lists=$work/apt/lists"
+        -o "Dir::Cache=$work/apt/cache")
+    mkdir -p "$work/apt/none" "$work/apt/cache"
+    apt-get "${options[@]}" update
+    # bookworm has the one version of each; the unpacked folder's name is checked below. One
+    # at a time, so that a source the archive does not serve is named.
+    local s
+    for s in "${qt_sources[@]}"; do
+        (cd "$work/src" && apt-get "${options[@]}" source --only-source "$s") || {
+            echo "The Debian archive did not serve the source package $s; Qt for Windows" \
+                "cannot be built without it" >&2
+            exit 1
+        }
+    done
+}
+
+# qtbase for win32-g++, its host tools (moc, rcc, uic) taken from the Linux Qt of the same
+# version. Qt's own copies of zlib, libpng, freetype, harfbuzz and pcre2: MinGW has none of them.
+# Debian's source leaves out wintab.h, which tablet events need.
+configure_qtbase() {
+    local src=$1 prefix=$2
+    "$src/configure" -prefix "$prefix" -release -xplatform win32-g++ -qt-host-path /usr \
+        -nomake tests -nomake examples -no-opengl -no-feature-sql -no-dbus -no-icu \
+        -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -no-libjpeg \
+        -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
+}
+
+# The other modules against the qtbase just built. Qt Multimedia's Windows backend, Windows
+# Media Foundation (the one Qt 6.4 has there), is found by library names written as the
+# Windows SDK capitalises them (Mf, Mfplat, Propsys); MinGW's are in lower case, which a Linux
+# file system tells apart, so they are named here.
+configure_module() {
+    local src=$1 prefix=$2 wmf=()
+    local lib
+    for lib in MF MFUUID MFPLAT MFCORE PROPSYS; do
+        wmf+=("-DWMF_${lib}_LIBRARY=/usr/x86_64-w64-mingw32/lib/lib${lib,,}.a")
+    done
+    cmake -S "$src" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF "${wmf[@]}"
+}
+# ---- Qt recipe: end
+
+recipe_hash=$(sed -n '/^# ---- Qt recipe: begin/,/^# ---- Qt recipe: end/p' "$script" |
+    sha256sum | cut -c1-12)
+qt="$cache_parent/qt-$qt_version-mingw-$recipe_hash"
+
+build_qt() {
+    local work="$cache_parent/work-$recipe_hash"
+    echo "Building Qt $qt_version for Windows into $qt (once; $jobs jobs at the lowest priority)"
+    rm -rf "$qt" "$work"
+    mkdir -p "$qt" "$work"
+    write_toolchain "$qt/mingw-toolchain.cmake"
+    fetch_sources "$work"
+    local s dir
+    for s in "${qt_sources[@]}"; do
+        dir=$(find "$work/src" -maxdepth 1 -type d -name "$s-$qt_version*" | head -1)
+        [[ -n "$dir" ]] || {
+            echo "apt-get source did not unpack $s" >&2
+            exit 1
+        }
+        mkdir -p "$work/build-$s"
+        if [[ $s == qt6-base ]]; then
+            (cd "$work/build-$s" && configure_qtbase "$dir" "$qt")
+        else
+            (cd "$work/build-$s" && configure_module "$dir" "$qt")
+        fi
+        nice -n 19 cmake --build "$work/build-$s" --parallel "$jobs"
+        cmake --install "$work/build-$s"
+    done
+    rm -rf "$work"
+    touch "$qt/.complete"
+}
+
+start=$SECONDS
+if [[ ! -f "$qt/.complete" ]]; then
+    build_qt
+    echo "Qt for Windows built in $((SECONDS - start)) s"
+fi
+
+# ---- Tavik against it
+echo "Building Tavik for Windows in $build"
+cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+nice -n 19 cmake --build "$build/cmake" --parallel "$jobs"
+
+# The portable folder: what windeployqt would put beside the program (the host's windeployqt
+# reads only host binaries), found by following the DLL imports of each file placed, from the
+# Qt build and the MinGW runtime; the system's own DLLs are on every Windows.
+version=$(sed -n 's/^project(Tavik VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+name="Tavik-$version-win64"
+folder="$build/$name"
+rm -rf "$folder" "$build/$name.zip"
+mkdir -p "$folder"
+cp "$build/cmake/Tavik.exe" "$build/cmake/tavik-sound.dll" "$root"/maps/*.txt "$folder/"
+for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qsvg.dll \
+    iconengines/qsvgicon.dll; do
+    mkdir -p "$folder/$(dirname "$plugin")"
+    cp "$qt/plugins/$plugin" "$folder/$plugin"
+done
+[[ -d "$qt/plugins/multimedia" ]] && cp -r "$qt/plugins/multimedia" "$folder/"
+dll_folders=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
+    /usr/x86_64-w64-mingw32/lib)
+pending=("$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll)
+while ((${#pending[@]})); do
+    file=${pending[0]}
+    pending=("${pending[@]:1}")
+    while read -r dll; do
+        [[ -e "$folder/$dll" ]] && continue
+        for dir in "${dll_folders[@]}"; do
+            if [[ -f "$dir/$dll" ]]; then
+                cp "$dir/$dll" "$folder/"
+                pending+=("$folder/$dll")
+                break
+            fi
+        done
+    done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
+done
+(cd "$build" && rm -f "$name.zip" && zip -qr "$name.zip" "$name")
+echo "Portable folder: $folder"
+echo "Zip: $build/$name.zip ($(du -h "$build/$name.zip" | cut -f1))"
+echo "Done in $((SECONDS - start)) s"
