@@ -112,6 +112,21 @@ configure_module() {
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF "${wmf[@]}"
 }
+# Qt Multimedia's Windows code includes some headers by capitalised names (Mferror.h,
+# Wmcodecdsp.h, even QUrl.h); MinGW and Qt have them in lower case, which only a Windows file
+# system takes for the same.
+fold_windows_includes() {
+    local src=$1 prefix=$2 mingw=/usr/x86_64-w64-mingw32/include name lower
+    grep -rhoE '#include [<"][A-Za-z0-9_]+\.h[>"]' "$src/src" | sed 's/.*[<"]\(.*\)[>"]/\1/' |
+        sort -u | while read -r name; do
+            lower=${name,,}
+            [[ -f "$mingw/$name" || "$lower" == "$name" ]] && continue
+            [[ -f "$mingw/$lower" || -n $(find "$prefix/include" -name "$lower" -print -quit) ]] ||
+                continue
+            grep -rlE "#include [<\"]$name[>\"]" "$src/src" |
+                xargs sed -i -E "s/(#include [<\"])$name([>\"])/\\1$lower\\2/"
+        done
+}
 # ---- Qt recipe: end
 
 recipe_hash=$(sed -n '/^# ---- Qt recipe: begin/,/^# ---- Qt recipe: end/p' "$script" |
@@ -136,6 +151,7 @@ build_qt() {
         if [[ $s == qt6-base ]]; then
             (cd "$work/build-$s" && configure_qtbase "$dir" "$qt")
         else
+            fold_windows_includes "$dir" "$qt"
             (cd "$work/build-$s" && configure_module "$dir" "$qt")
         fi
         nice -n 19 cmake --build "$work/build-$s" --parallel "$jobs"
