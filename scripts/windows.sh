@@ -7,13 +7,30 @@
 # Then it builds Tavik.exe, the sound module and the unit tests, and lays out the portable
 # folder BUILD_DIR/Tavik-VERSION-win64/ and its zip beside it.
 #
-# usage: scripts/windows.sh [BUILD_DIR]      (build-windows in the clone by default)
+# usage: scripts/windows.sh [--test] [--without-svg] [BUILD_DIR]   (build-windows by default)
+#   --test          then runs the unit tests built for Windows under Wine (offscreen)
+#   --without-svg   for an archive that does not serve qt6-svg's source: Qt without Qt SVG
+#                   (a cache of its own), and Tavik compiled against the host's Qt SVG headers.
+#                   Every source compiles and the sound module links, but Tavik.exe and the
+#                   tests that draw the icons cannot link, so there is no portable folder.
 #   TAVIK_WINDOWS_JOBS   parallel jobs (default: the cores, at most 10; others use this machine)
 #   TAVIK_QT_CACHE       the cache folder's parent (default ~/.cache/tavik)
 # Needs the packages of scripts/setup.sh --windows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script="$root/scripts/windows.sh"
+run_tests=false without_svg=false
+while [[ "${1:-}" == --* ]]; do
+    case $1 in
+    --test) run_tests=true ;;
+    --without-svg) without_svg=true ;;
+    *)
+        echo "unknown option $1" >&2
+        exit 2
+        ;;
+    esac
+    shift
+done
 build=$(realpath -m "${1:-$root/build-windows}")
 jobs=${TAVIK_WINDOWS_JOBS:-$(nproc)}
 ((jobs > 10)) && jobs=10
@@ -32,6 +49,7 @@ qt_version=6.4.2
 # Qt Multimedia compiles its shaders with the host's qsb at build time, and takes the macros
 # for that from Qt Shader Tools built for the target.
 qt_sources=(qt6-base qt6-shadertools qt6-svg qt6-multimedia)
+$without_svg && qt_sources=(qt6-base qt6-shadertools qt6-multimedia)
 
 # The MinGW compilers with POSIX threads: Qt's std::thread and std::mutex need them (the
 # win32-threads variant has neither).
@@ -131,10 +149,12 @@ fold_windows_includes() {
 
 recipe_hash=$(sed -n '/^# ---- Qt recipe: begin/,/^# ---- Qt recipe: end/p' "$script" |
     sha256sum | cut -c1-12)
-qt="$cache_parent/qt-$qt_version-mingw-$recipe_hash"
+variant=mingw
+$without_svg && variant=mingw-nosvg
+qt="$cache_parent/qt-$qt_version-$variant-$recipe_hash"
 
 build_qt() {
-    local work="$cache_parent/work-$recipe_hash"
+    local work="$cache_parent/work-$variant-$recipe_hash"
     echo "Building Qt $qt_version for Windows into $qt (once; $jobs jobs at the lowest priority)"
     rm -rf "$qt" "$work"
     mkdir -p "$qt" "$work"
@@ -167,10 +187,75 @@ if [[ ! -f "$qt/.complete" ]]; then
     echo "Qt for Windows built in $((SECONDS - start)) s"
 fi
 
+# The unit tests built for Windows, each under Wine with Qt's offscreen platform, in a Wine
+# prefix made for the run. A test's console output does not reach a pipe there, so each writes
+# its log to a file. Prints each test's totals, then the count of test programs.
+run_tests_under_wine() {
+    local prefix passed=0 failed=0 t log totals
+    prefix=$(mktemp -d)
+    export WINEPREFIX=$prefix WINEDEBUG=-all QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+    WINEPATH="Z:$qt/bin;Z:$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
+    export WINEPATH="$WINEPATH;Z:/usr/x86_64-w64-mingw32/lib" QT_PLUGIN_PATH="Z:$qt/plugins"
+    wineboot -i >/dev/null 2>&1 || true
+    for t in "$build/cmake/tests"/tst_*.exe; do
+        log="$prefix/$(basename "$t" .exe).txt"
+        (cd "$build/cmake/tests" && timeout 300 wine "$t" -o "Z:${log//\//\\},txt" >/dev/null 2>&1) ||
+            true
+        totals=$(tr -d '\r' <"$log" 2>/dev/null | grep -a '^Totals' || echo "no result (ended or hung)")
+        echo "$(basename "$t" .exe): $totals"
+        if [[ "$totals" == *" 0 failed"* ]]; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1))
+            tr -d '\r' <"$log" 2>/dev/null | grep -a -A1 '^FAIL' | head -n 6 | sed 's/^/    /'
+        fi
+    done
+    wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+    echo "Windows tests under Wine: $passed passed, $failed failed"
+    ((failed == 0))
+}
+
 # ---- Tavik against it
 echo "Building Tavik for Windows in $build"
+svg_headers=()
+if $without_svg; then
+    # Qt SVG's headers are the same for every platform; an INTERFACE target stands in for the
+    # library so that every source compiles.
+    stand_in="$build/qtsvg-headers"
+    mkdir -p "$stand_in/include" "$stand_in/cmake"
+    ln -sfn /usr/include/x86_64-linux-gnu/qt6/QtSvg "$stand_in/include/QtSvg"
+    cat >"$stand_in/cmake/Qt6SvgConfig.cmake" <<CONFIG
+if(NOT TARGET Qt6::Svg)
+    add_library(Qt6::Svg INTERFACE IMPORTED)
+    set_target_properties(Qt6::Svg PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
+        "$stand_in/include/QtSvg;$stand_in/include")
+endif()
+CONFIG
+    printf 'set(PACKAGE_VERSION %s)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n' "$qt_version" \
+        >"$stand_in/cmake/Qt6SvgConfigVersion.cmake"
+    svg_headers=(-DQt6Svg_DIR="$stand_in/cmake")
+fi
 cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" "${svg_headers[@]}"
+if $without_svg; then
+    # Every object first, then whatever links without QSvgRenderer.
+    nice -n 19 cmake --build "$build/cmake" --parallel "$jobs" --target tavik_lib tavik_sound \
+        tavik_testsupport
+    nice -n 19 cmake --build "$build/cmake" --parallel "$jobs" -- -k 0 >"$build/link.log" 2>&1 ||
+        true
+    if grep -o "undefined reference to \`[^']*'" "$build/link.log" | grep -vq QSvgRenderer; then
+        echo "Links failed for more than Qt SVG: see $build/link.log" >&2
+        exit 1
+    fi
+    echo "Compiled for Windows; without Qt SVG, Tavik.exe and the tests that draw icons do not link"
+    status=0
+    if $run_tests; then
+        run_tests_under_wine || status=1
+    fi
+    echo "Done in $((SECONDS - start)) s"
+    exit $status
+fi
 nice -n 19 cmake --build "$build/cmake" --parallel "$jobs"
 
 # The portable folder: what windeployqt would put beside the program (the host's windeployqt
@@ -208,4 +293,9 @@ done
 (cd "$build" && rm -f "$name.zip" && zip -qr "$name.zip" "$name")
 echo "Portable folder: $folder"
 echo "Zip: $build/$name.zip ($(du -h "$build/$name.zip" | cut -f1))"
+status=0
+if $run_tests; then
+    run_tests_under_wine || status=1
+fi
 echo "Done in $((SECONDS - start)) s"
+exit $status
