@@ -188,18 +188,19 @@ if [[ ! -f "$qt/.complete" ]]; then
 fi
 
 # The unit tests built for Windows, each under Wine with Qt's offscreen platform, in a Wine
-# prefix made for the run. A test's console output does not reach a pipe there, so each writes
+# prefix made for the run. Wine does not hand QT_QPA_PLATFORM down to the program, so the
+# platform is an argument; a test's console output does not reach a pipe there, so each writes
 # its log to a file. Prints each test's totals, then the count of test programs.
 run_tests_under_wine() {
     local prefix passed=0 failed=0 t log totals
     prefix=$(mktemp -d)
-    export WINEPREFIX=$prefix WINEDEBUG=-all QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+    export WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=C.UTF-8
     WINEPATH="Z:$qt/bin;Z:$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
     export WINEPATH="$WINEPATH;Z:/usr/x86_64-w64-mingw32/lib" QT_PLUGIN_PATH="Z:$qt/plugins"
     wineboot -i >/dev/null 2>&1 || true
     for t in "$build/cmake/tests"/tst_*.exe; do
         log="$prefix/$(basename "$t" .exe).txt"
-        (cd "$build/cmake/tests" && timeout 300 wine "$t" -o "Z:${log//\//\\},txt" >/dev/null 2>&1) ||
+        (cd "$build/cmake/tests" && timeout 300 wine "$t" -platform offscreen -o "Z:${log//\//\\},txt" >/dev/null 2>&1) ||
             true
         totals=$(tr -d '\r' <"$log" 2>/dev/null | grep -a '^Totals' || echo "no result (ended or hung)")
         echo "$(basename "$t" .exe): $totals"
