@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Platform calls stay in src/platform/, the operating-system seam: no other source file of the
-# program includes a header of X11, xcb, POSIX (beyond ISO C and C++), Linux or the Windows API,
-# except the one file named below. Lists each offending include and exits 1 when there is one.
+# program includes a header of X11, xcb, POSIX (beyond ISO C and C++), Linux or the Windows API.
+# Inside src/platform/ every such include stands in a block compiled for its platform alone, so
+# each file compiles on Linux and on Windows: a POSIX, X11 or Linux header after an #if or #ifdef
+# naming Q_OS_UNIX, Q_OS_LINUX or TAVIK_HAVE_XCB (before that block's #else or #endif), a
+# Windows header after one naming _WIN32 or Q_OS_WIN; a file wrapped whole in such a block
+# passes the same way. Lists each offending include and exits 1 when there is one.
 #
 # usage: scripts/check_platform_includes.sh [SOURCE_DIR]    (src by default)
 set -euo pipefail
@@ -24,5 +28,33 @@ if [[ -n "$found" ]]; then
     echo "$found" >&2
     exit 1
 fi
-count=$(find "$sources" -name '*.cpp' -o -name '*.h' | grep -vc "^$sources/platform/" || true)
-echo "Platform includes: none outside $sources/platform/ ($count files checked)."
+
+# Follows the #if nesting of each file in src/platform/: a platform header needs an enclosing
+# branch whose condition names its platform (a negated one, #ifndef or !defined, does not count).
+unguarded=$(find "$sources/platform" -name '*.cpp' -o -name '*.h' | sort | xargs -r awk \
+    -v header="$pattern" '
+    function platform_of(line) {
+        if (line ~ /!/ || line ~ /^[[:space:]]*#[[:space:]]*ifndef/) return ""
+        if (line ~ /(Q_OS_UNIX|Q_OS_LINUX|TAVIK_HAVE_XCB)/) return "unix"
+        if (line ~ /(_WIN32|Q_OS_WIN)/) return "windows"
+        return ""
+    }
+    FNR == 1 { depth = 0 }
+    /^[[:space:]]*#[[:space:]]*if/ { guard[++depth] = platform_of($0); next }
+    /^[[:space:]]*#[[:space:]]*(else|elif)/ { guard[depth] = platform_of($0); next }
+    /^[[:space:]]*#[[:space:]]*endif/ { if (depth > 0) depth--; next }
+    tolower($0) ~ tolower(header) {
+        name = tolower($0)
+        needed = (name ~ /[<"](windows|winuser|winbase|windef|shellapi|shlobj|wtsapi32|dwmapi|winreg|objbase)\.h/) ? "windows" : "unix"
+        ok = 0
+        for (i = 1; i <= depth; i++) if (guard[i] == needed) ok = 1
+        if (!ok) print FILENAME ":" FNR ": " $0 "    (needs a block for " needed " alone)"
+    }')
+if [[ -n "$unguarded" ]]; then
+    echo "Platform headers in $sources/platform/ outside a block for their platform alone:" >&2
+    echo "$unguarded" >&2
+    exit 1
+fi
+count=$(find "$sources" -name '*.cpp' -o -name '*.h' | wc -l)
+echo "Platform includes: none outside $sources/platform/, each there in its platform's block" \
+    "($count files checked)."

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building (and, with --test, testing; with --package, packaging) Tavik needs on
-# Debian 12.
+# Installs what building (and, with --test, testing; with --package, packaging; with --windows,
+# the Windows build of scripts/windows.sh) Tavik needs on Debian 12.
 # Runs as root; a second run installs nothing when everything is already there.
 set -euo pipefail
 
@@ -23,6 +23,14 @@ fi
 # The Debian package (scripts/package.sh): its dependencies are computed from the binary.
 if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then
     packages+=(dpkg-dev file)
+fi
+
+# The Windows build: MinGW-w64 with POSIX threads (Qt needs them), the host's Qt tools of the
+# same version for the cross build of Qt (its qsb for Qt Multimedia's shaders), dpkg-source to
+# unpack Debian's Qt sources, Wine and Xvfb to run the result, zip and NSIS to ship it.
+if [[ "${1:-}" == "--windows" ]]; then
+    packages+=(g++-mingw-w64-x86-64-posix ninja-build qt6-base-dev-tools qt6-shadertools-dev
+        dpkg-dev wine wine64 xvfb zip nsis)
 fi
 
 missing=()

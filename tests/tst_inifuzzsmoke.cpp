@@ -101,6 +101,8 @@ void TestIniFuzzSmoke::randomFilesNeverBreakReadsOrWrites()
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray after = file.readAll();
+        // Closed before the save below: Windows does not replace a file that is open.
+        file.close();
         QVERIFY2(!removedBytes(blob, after).contains('\n'), context);
         QVERIFY2(ReadIniKey(QLatin1String(section), QLatin1String(key)) == value, context);
 

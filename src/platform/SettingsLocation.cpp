@@ -50,6 +50,7 @@ bool canCreateFileIn(const QString& folder)
     return QFileInfo(folder).isDir() && whyNoFileIn(folder).isEmpty();
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 // The user's own folder for the program under a base folder, named as QStandardPaths names
 // it; empty when there is no base folder.
 QString programFolderUnder(QString base)
@@ -62,7 +63,6 @@ QString programFolderUnder(QString base)
     return base + u'/' + QCoreApplication::applicationName();
 }
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 // The XDG base directory rules: a variable that holds a relative path is ignored, and the
 // default lies under HOME. QStandardPaths would take a relative path as it is (folders made
 // under whatever folder the program was started in) and a missing HOME as "/".

@@ -1,5 +1,8 @@
 #include "platform/TerminationSignals.h"
 
+// POSIX signals; Windows has WinTerminationSignals.cpp.
+#ifdef Q_OS_UNIX
+
 #include <QSocketNotifier>
 #include <array>
 #include <atomic>
@@ -51,6 +54,7 @@ TerminationSignals::TerminationSignals(QObject* parent)
     pipeWriteEnd.store(writeEnd_);
     notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
+    active_ = true;
 
     struct sigaction action {
     };
@@ -88,3 +92,5 @@ void TerminationSignals::readPipe()
 }
 
 } // namespace platform
+
+#endif // Q_OS_UNIX

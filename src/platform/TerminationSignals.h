@@ -15,6 +15,11 @@ namespace platform
 //
 // One instance at a time; the destructor puts the previous handlers back. A signal that was
 // ignored when the instance was made (a program started with nohup) stays ignored.
+//
+// Windows has no such signals: there a console's Ctrl+C, Ctrl+Break and close arrive through
+// SetConsoleCtrlHandler as SIGINT, SIGBREAK and SIGTERM (WinTerminationSignals.cpp), and the
+// end of the session reaches a window program as WM_ENDSESSION, which Qt turns into
+// QGuiApplication::commitDataRequest.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
@@ -22,8 +27,9 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-    // False when the pipe could not be made; the signals then keep their usual effect.
-    bool isActive() const { return notifier_ != nullptr; }
+    // False when the pipe (on Windows the console handler) could not be set up; the signals
+    // then keep their usual effect.
+    bool isActive() const { return active_; }
 
 signals:
     void received(int signalNumber);
@@ -36,6 +42,7 @@ private:
     int readEnd_ = -1;
     int writeEnd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
+    bool active_ = false;
 };
 
 } // namespace platform
