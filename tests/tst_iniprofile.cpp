@@ -275,7 +275,7 @@ void TestIniProfile::sectionEntriesInFileOrder_data()
     QTest::newRow("in the order of the file")
         << QByteArray("[Hotkeys]\r\nRow2=F2\r\nMatchClock=F9\r\nRow1=F1\r\n")
         << QStringList{"Row2=F2", "MatchClock=F9", "Row1=F1"};
-    // keys() lists the name once; the second entry must not vanish here.
+    // Unlike a key read by name, the second entry must not vanish here.
     QTest::newRow("a name written twice in other letter cases is listed twice")
         << QByteArray("[Hotkeys]\r\nRow1=Ctrl+Alt+1\r\nrow1=Ctrl+Alt+2\r\nROW1=\r\n")
         << QStringList{"Row1=Ctrl+Alt+1", "row1=Ctrl+Alt+2", "ROW1="};

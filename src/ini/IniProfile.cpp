@@ -293,27 +293,37 @@ ProfileFile::ProfileFile(const QString& path) : path_(path)
         errorString_ = QStringLiteral("the file is read-only");
 }
 
-std::optional<QByteArrayView> ProfileFile::rawValue(const QString& section,
-                                                    const QString& key) const
+void ProfileFile::forEachKey(const QString& section,
+                             const std::function<bool(QByteArrayView, QByteArrayView)>& visit) const
 {
     const QStringView wantedSection = trimBlanks(section);
-    const QStringView wantedKey = trimBlanks(key);
-    if (wantedSection.isEmpty() || wantedKey.isEmpty())
-        return std::nullopt;
-
-    // A section that appears twice is read as one: the first matching key wins.
-    std::optional<QByteArrayView> value;
+    if (wantedSection.isEmpty())
+        return;
     bool inSection = false;
     forEachLine(data_, [&](const Line& line) {
         const ParsedLine parsed = parseLine(data_, line);
-        if (parsed.kind == LineKind::Section) {
+        if (parsed.kind == LineKind::Section)
             inSection = sameName(parsed.name, wantedSection);
-        } else if (parsed.kind == LineKind::Key && inSection && sameName(parsed.name, wantedKey)) {
-            value = QByteArrayView(data_).sliced(parsed.valueBegin,
-                                                 parsed.valueEnd - parsed.valueBegin);
-            return false;
-        }
+        else if (parsed.kind == LineKind::Key && inSection)
+            return visit(parsed.name, QByteArrayView(data_).sliced(
+                                          parsed.valueBegin, parsed.valueEnd - parsed.valueBegin));
         return true;
+    });
+}
+
+std::optional<QByteArrayView> ProfileFile::rawValue(const QString& section,
+                                                    const QString& key) const
+{
+    const QStringView wantedKey = trimBlanks(key);
+    if (wantedKey.isEmpty())
+        return std::nullopt;
+    // The first matching key wins.
+    std::optional<QByteArrayView> value;
+    forEachKey(section, [&](QByteArrayView name, QByteArrayView bytes) {
+        if (!sameName(name, wantedKey))
+            return true;
+        value = bytes;
+        return false;
     });
     return value;
 }
@@ -332,43 +342,11 @@ QString ProfileFile::textValue(const QString& section, const QString& key) const
     return bytes ? additionsText(*bytes) : QString();
 }
 
-QStringList ProfileFile::keys(const QString& section) const
-{
-    const QStringView wantedSection = trimBlanks(section);
-    QStringList names;
-    if (wantedSection.isEmpty())
-        return names;
-    bool inSection = false;
-    forEachLine(data_, [&](const Line& line) {
-        const ParsedLine parsed = parseLine(data_, line);
-        if (parsed.kind == LineKind::Section) {
-            inSection = sameName(parsed.name, wantedSection);
-        } else if (parsed.kind == LineKind::Key && inSection) {
-            const QString name = QString::fromLatin1(parsed.name.data(), parsed.name.size());
-            if (!names.contains(name, Qt::CaseInsensitive))
-                names.append(name);
-        }
-        return true;
-    });
-    return names;
-}
-
 std::vector<std::pair<QString, QString>> ProfileFile::entries(const QString& section) const
 {
-    const QStringView wantedSection = trimBlanks(section);
     std::vector<std::pair<QString, QString>> found;
-    if (wantedSection.isEmpty())
-        return found;
-    bool inSection = false;
-    forEachLine(data_, [&](const Line& line) {
-        const ParsedLine parsed = parseLine(data_, line);
-        if (parsed.kind == LineKind::Section) {
-            inSection = sameName(parsed.name, wantedSection);
-        } else if (parsed.kind == LineKind::Key && inSection) {
-            found.emplace_back(additionsText(parsed.name),
-                               additionsText(QByteArrayView(data_).sliced(
-                                   parsed.valueBegin, parsed.valueEnd - parsed.valueBegin)));
-        }
+    forEachKey(section, [&](QByteArrayView name, QByteArrayView bytes) {
+        found.emplace_back(additionsText(name), additionsText(bytes));
         return true;
     });
     return found;

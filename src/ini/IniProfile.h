@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,9 +50,6 @@ public:
     // bytes are valid UTF-8 (what any editor writes today), as 8-bit text otherwise; cut to
     // 254 characters as value() is. The described sections keep value()'s 8-bit reading.
     QString textValue(const QString& section, const QString& key) const;
-    // The names of the keys in a section, in the order of the file, each once: a section
-    // that appears twice is read as one, and a name written twice is the first one.
-    QStringList keys(const QString& section) const;
     // Every entry of a section as (name, value) in the order of the file, a name written twice
     // included twice: for the sections that name each entry they do not use. Names and values
     // are read as textValue() reads a value (UTF-8 where valid, cut to 254 characters).
@@ -73,6 +71,10 @@ public:
 private:
     // The key's bytes, blanks around them removed; nothing when the key is missing.
     std::optional<QByteArrayView> rawValue(const QString& section, const QString& key) const;
+    // Calls visit(name, value) with the bytes of each key line of the section, in the order of
+    // the file (a section that appears twice is read as one), until it returns false.
+    void forEachKey(const QString& section,
+                    const std::function<bool(QByteArrayView, QByteArrayView)>& visit) const;
 
     QString path_;
     QByteArray data_;

@@ -6,24 +6,17 @@
 #include "ini/IniProfile.h"
 #include "matchlog/LogText.h"
 #include "platform/Dialogs.h"
+#include "platform/PathLookup.h"
 #include "platform/SettingsLocation.h"
 #include "window/MainParts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
-#include <QFileInfo>
 #include <optional>
 
 namespace
 {
-// Anything in the folder under this name, a link leading nowhere included.
-bool nameTaken(const QString& path)
-{
-    const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
-}
-
 // Made when the first log is opened, not when the program starts.
 const QByteArray& header()
 {
@@ -93,10 +86,10 @@ void MatchLog::begin()
     for (int copy = 1; copy <= LastCopy && !file_; ++copy) {
         path =
             copy == 1 ? stem + QStringLiteral(".csv") : stem + QStringLiteral("-%1.csv").arg(copy);
-        if (nameTaken(path))
+        if (!platform::nothingAt(path))
             continue;
         file_ = openFile_(path, why);
-        if (!file_ && !nameTaken(path))
+        if (!file_ && platform::nothingAt(path))
             break;
     }
     if (!file_) {
