@@ -76,15 +76,21 @@ if(UNIX AND NOT APPLE)
     # The same artwork drawn at the theme's fixed sizes, for menus and panels that take no SVG
     # and for the small sizes, where a drawn PNG is sharper than a scaled one. Drawn by Qt SVG,
     # as the window draws its icon, with a small tool of the build.
-    add_executable(tavik_render_icon tools/render_icon/main.cpp)
-    target_link_libraries(tavik_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+    # A build without Qt SVG takes the host's drawing program it was given.
+    if(TAVIK_ARTWORK_RENDERER)
+        set(tavik_render_icon ${TAVIK_ARTWORK_RENDERER})
+    else()
+        add_executable(tavik_render_icon tools/render_icon/main.cpp)
+        target_link_libraries(tavik_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+        set(tavik_render_icon tavik_render_icon)
+    endif()
     set(TAVIK_ICON_PNGS)
     foreach(size 16 32 48 128)
         set(folder ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size})
         add_custom_command(OUTPUT ${folder}/${TAVIK_APP_ID}.png
             COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-            COMMAND tavik_render_icon ${TAVIK_ICON_SVG} ${size} ${folder}/${TAVIK_APP_ID}.png
-            DEPENDS tavik_render_icon ${TAVIK_ICON_SVG} VERBATIM)
+            COMMAND ${tavik_render_icon} ${TAVIK_ICON_SVG} ${size} ${folder}/${TAVIK_APP_ID}.png
+            DEPENDS ${tavik_render_icon} ${TAVIK_ICON_SVG} VERBATIM)
         list(APPEND TAVIK_ICON_PNGS ${folder}/${TAVIK_APP_ID}.png)
         install(FILES ${folder}/${TAVIK_APP_ID}.png
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

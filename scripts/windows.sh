@@ -47,9 +47,9 @@ done
 qt_version=6.4.2
 # Debian's source packages and the Qt modules they hold, in build order.
 # Qt Multimedia compiles its shaders with the host's qsb at build time, and takes the macros
-# for that from Qt Shader Tools built for the target.
-qt_sources=(qt6-base qt6-shadertools qt6-svg qt6-multimedia)
-$without_svg && qt_sources=(qt6-base qt6-shadertools qt6-multimedia)
+# for that from Qt Shader Tools built for the target. No Qt SVG: the artwork reaches the
+# Windows build as pictures drawn at build time by the host's Qt SVG (see render_artwork).
+qt_sources=(qt6-base qt6-shadertools qt6-multimedia)
 
 # The MinGW compilers with POSIX threads: Qt's std::thread and std::mutex need them (the
 # win32-threads variant has neither).
@@ -150,7 +150,7 @@ fold_windows_includes() {
 recipe_hash=$(sed -n '/^# ---- Qt recipe: begin/,/^# ---- Qt recipe: end/p' "$script" |
     sha256sum | cut -c1-12)
 variant=mingw
-$without_svg && variant=mingw-nosvg
+
 qt="$cache_parent/qt-$qt_version-$variant-$recipe_hash"
 
 build_qt() {

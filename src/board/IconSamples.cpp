@@ -1,5 +1,6 @@
 #include "board/IconSamples.h"
 
+#include "controls/Artwork.h"
 #include "core/ItemCatalogue.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
-#include <QSvgRenderer>
 #include <cmath>
 
 namespace
@@ -29,12 +29,10 @@ QPixmap renderIcon(const QString& file, int size, qreal ratio)
     QPixmap pixmap(pixels, pixels);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(file));
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(0, 0, size, size));
-    }
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    platform::drawArtwork(painter, file, QRectF(0, 0, size, size));
+    painter.end();
     return pixmap;
 }
 } // namespace
@@ -91,10 +89,7 @@ public:
         QPixmap pm;
         if (QPixmapCache::find(cacheKey, &pm))
             return pm;
-        QSvgRenderer renderer(file());
-        if (!renderer.isValid())
-            return pm;
-        QSize drawn = renderer.defaultSize();
+        QSize drawn = platform::artworkSize(Artwork);
         if (!drawn.isNull())
             drawn.scale(size, Qt::KeepAspectRatio);
         if (drawn.isEmpty())
@@ -102,7 +97,7 @@ public:
         QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
         image.fill(0x00000000);
         QPainter painter(&image);
-        renderer.render(&painter);
+        platform::drawArtwork(painter, Artwork, QRectF(QPointF(), drawn));
         painter.end();
         pm = QPixmap::fromImage(image);
         if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -121,7 +116,7 @@ public:
     QIconEngine* clone() const override { return new ProgramIconEngine; }
 
 private:
-    static QString file() { return QStringLiteral(":/icons/quad.svg"); }
+    static inline const QString Artwork = QStringLiteral("quad");
 };
 } // namespace
 

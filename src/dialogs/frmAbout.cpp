@@ -2,6 +2,7 @@
 
 #include "clock/Scheduler.h"
 #include "controls/ControlSurface.h"
+#include "controls/Artwork.h"
 #include "controls/Controls.h"
 #include "controls/DesignedPalette.h"
 #include "controls/Twips.h"
@@ -11,10 +12,8 @@
 #include "platform/OpenWeb.h"
 #include "platform/ProgramInfo.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 
 using platform::MouseAction;
 
@@ -23,7 +22,7 @@ namespace
 
 const QString CR = QStringLiteral("\r");
 const QString LinkTip = QStringLiteral("Go to Tavik internet page");
-const QString IconResource = QStringLiteral(":/icons/quad.svg");
+const QString IconArtwork = QStringLiteral("quad");
 
 // The texts of the box break their lines with carriage returns. They are kept as written and
 // turned into line breaks only for drawing.
@@ -63,17 +62,14 @@ QString thanksText()
 // scaled. Nothing when the artwork is not among the resources.
 QPixmap iconPicture(int widthTwips, int heightTwips)
 {
-    if (!QFile::exists(IconResource))
-        return {};
-    QSvgRenderer renderer(IconResource);
-    if (!renderer.isValid())
+    if (!platform::hasArtwork(IconArtwork))
         return {};
     QPixmap picture(2 * platform::twipsToPixels(widthTwips),
                     2 * platform::twipsToPixels(heightTwips));
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
+    platform::drawArtwork(painter, IconArtwork, picture.rect());
     return picture;
 }
 

@@ -1,7 +1,8 @@
-// Draws an SVG icon as a square PNG of one size, for the icon theme's fixed-size folders:
-// desktops that do not read SVG icons, and small sizes, take these.
+// Draws an SVG icon as square PNGs of fixed sizes: for the icon theme's fixed-size folders
+// (desktops that do not read SVG icons, and small sizes, take these), and for a build of the
+// program whose Qt has no Qt SVG.
 //
-// usage: tavik_render_icon SVG SIZE PNG
+// usage: tavik_render_icon SVG SIZE PNG [SIZE PNG]...
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -43,20 +44,22 @@ int main(int argc, char* argv[])
     // the icon's artwork has no text, which would need the fonts of a QGuiApplication.
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
-        return fail(QStringLiteral("usage: tavik_render_icon SVG SIZE PNG"));
+    if (args.size() < 4 || args.size() % 2 != 0)
+        return fail(QStringLiteral("usage: tavik_render_icon SVG SIZE PNG [SIZE PNG]..."));
     const QString& svg = args[1];
-    const QString& png = args[3];
-    bool isNumber = false;
-    const int size = args[2].toInt(&isNumber);
-    if (!isNumber || size < 1 || size > 4096)
-        return fail(QStringLiteral("the size must be 1 to 4096 pixels, not '%1'").arg(args[2]));
-
     QSvgRenderer renderer(svg);
     if (!renderer.isValid() || renderer.defaultSize().isEmpty())
         return fail(QStringLiteral("%1 is not an SVG image that can be drawn").arg(svg));
-    const QImage image = render(renderer, size);
-    if (!image.save(png, "PNG"))
-        return fail(QStringLiteral("cannot write %1").arg(QFileInfo(png).absoluteFilePath()));
+
+    for (qsizetype k = 2; k < args.size(); k += 2) {
+        const QString& png = args[k + 1];
+        bool isNumber = false;
+        const int size = args[k].toInt(&isNumber);
+        if (!isNumber || size < 1 || size > 4096)
+            return fail(
+                QStringLiteral("the size must be 1 to 4096 pixels, not '%1'").arg(args[k]));
+        if (!render(renderer, size).save(png, "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(QFileInfo(png).absoluteFilePath()));
+    }
     return 0;
 }
