@@ -11,8 +11,14 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # An installed copy finds its sample maps in its data folder, relative to its binaries, so
 # the same build works wherever the prefix puts it.
-file(RELATIVE_PATH TAVIK_DATA_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_FULL_DATADIR}/${TAVIK_PACKAGE})
+if(WIN32)
+    # The Windows installer puts them in data\maps beside Tavik.exe (scripts/windows_package.sh);
+    # the portable folder has them beside the executable, so it is never taken for installed.
+    set(TAVIK_DATA_FROM_BINDIR data)
+else()
+    file(RELATIVE_PATH TAVIK_DATA_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+         ${CMAKE_INSTALL_FULL_DATADIR}/${TAVIK_PACKAGE})
+endif()
 set_property(SOURCE src/platform/SettingsLocation.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              TAVIK_DATA_FROM_BINDIR="${TAVIK_DATA_FROM_BINDIR}")
 

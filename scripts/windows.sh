@@ -4,26 +4,22 @@
 # Linux build). The Qt build lands in a cache folder outside the clone, named after a hash of
 # the Qt recipe below, so a change of the recipe builds it anew and every other run reuses it:
 #   ${XDG_CACHE_HOME:-~/.cache}/tavik/qt-6.4.2-mingw-HASH/
-# Then it builds Tavik.exe, the sound module and the unit tests, and lays out the portable
-# folder BUILD_DIR/Tavik-VERSION-win64/ and its zip beside it.
+# Then it builds Tavik.exe, the sound module and the unit tests, and makes what a Windows user
+# takes: the portable folder BUILD_DIR/Tavik-VERSION-win64/ with its zip beside it, and the
+# installer BUILD_DIR/Tavik-VERSION-setup.exe.
 #
-# usage: scripts/windows.sh [--test] [--without-svg] [BUILD_DIR]   (build-windows by default)
-#   --test          then runs the unit tests built for Windows under Wine (offscreen)
-#   --without-svg   for an archive that does not serve qt6-svg's source: Qt without Qt SVG
-#                   (a cache of its own), and Tavik compiled against the host's Qt SVG headers.
-#                   Every source compiles and the sound module links, but Tavik.exe and the
-#                   tests that draw the icons cannot link, so there is no portable folder.
+# usage: scripts/windows.sh [--test] [BUILD_DIR]   (build-windows by default)
+#   --test   then runs the unit tests built for Windows under Wine (offscreen)
 #   TAVIK_WINDOWS_JOBS   parallel jobs (default: the cores, at most 10; others use this machine)
 #   TAVIK_QT_CACHE       the cache folder's parent (default ~/.cache/tavik)
 # Needs the packages of scripts/setup.sh --windows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script="$root/scripts/windows.sh"
-run_tests=false without_svg=false
+run_tests=false
 while [[ "${1:-}" == --* ]]; do
     case $1 in
     --test) run_tests=true ;;
-    --without-svg) without_svg=true ;;
     *)
         echo "unknown option $1" >&2
         exit 2
@@ -36,7 +32,7 @@ jobs=${TAVIK_WINDOWS_JOBS:-$(nproc)}
 ((jobs > 10)) && jobs=10
 cache_parent=${TAVIK_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavik}
 
-for tool in x86_64-w64-mingw32-g++-posix cmake ninja; do
+for tool in x86_64-w64-mingw32-g++-posix cmake ninja makensis zip pkg-config; do
     command -v "$tool" >/dev/null || {
         echo "$tool is missing: run scripts/setup.sh --windows first" >&2
         exit 2
@@ -219,84 +215,26 @@ run_tests_under_wine() {
 
 # ---- Tavik against it
 echo "Building Tavik for Windows in $build"
-svg_headers=()
-if $without_svg; then
-    # Qt SVG's headers are the same for every platform; an INTERFACE target stands in for the
-    # library so that every source compiles.
-    stand_in="$build/qtsvg-headers"
-    mkdir -p "$stand_in/include" "$stand_in/cmake"
-    ln -sfn /usr/include/x86_64-linux-gnu/qt6/QtSvg "$stand_in/include/QtSvg"
-    cat >"$stand_in/cmake/Qt6SvgConfig.cmake" <<CONFIG
-if(NOT TARGET Qt6::Svg)
-    add_library(Qt6::Svg INTERFACE IMPORTED)
-    set_target_properties(Qt6::Svg PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
-        "$stand_in/include/QtSvg;$stand_in/include")
-endif()
-CONFIG
-    printf 'set(PACKAGE_VERSION %s)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n' "$qt_version" \
-        >"$stand_in/cmake/Qt6SvgConfigVersion.cmake"
-    svg_headers=(-DQt6Svg_DIR="$stand_in/cmake")
+mkdir -p "$build"
+# The artwork drawn at build time by the host's Qt SVG, which this Qt lacks (the recipe).
+renderer="$build/host/tavik_render_icon"
+if [[ ! -x "$renderer" || "$renderer" -ot "$root/tools/render_icon/main.cpp" ]]; then
+    mkdir -p "$build/host"
+    # shellcheck disable=SC2046 # pkg-config's flags are words
+    g++ -std=c++20 -O1 -fPIC "$root/tools/render_icon/main.cpp" -o "$renderer" \
+        $(pkg-config --cflags --libs Qt6Svg Qt6Gui)
 fi
 cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" "${svg_headers[@]}"
-if $without_svg; then
-    # Every object first, then whatever links without QSvgRenderer.
-    nice -n 19 cmake --build "$build/cmake" --parallel "$jobs" --target tavik_lib tavik_sound \
-        tavik_testsupport
-    nice -n 19 cmake --build "$build/cmake" --parallel "$jobs" -- -k 0 >"$build/link.log" 2>&1 ||
-        true
-    if grep -o "undefined reference to \`[^']*'" "$build/link.log" | grep -vq QSvgRenderer; then
-        echo "Links failed for more than Qt SVG: see $build/link.log" >&2
-        exit 1
-    fi
-    echo "Compiled for Windows; without Qt SVG, Tavik.exe and the tests that draw icons do not link"
-    status=0
-    if $run_tests; then
-        run_tests_under_wine || status=1
-    fi
-    echo "Done in $((SECONDS - start)) s"
-    exit $status
-fi
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DTAVIK_ARTWORK_RENDERER="$renderer"
 nice -n 19 cmake --build "$build/cmake" --parallel "$jobs"
 
-# The portable folder: what windeployqt would put beside the program (the host's windeployqt
-# reads only host binaries), found by following the DLL imports of each file placed, from the
-# Qt build and the MinGW runtime; the system's own DLLs are on every Windows.
 version=$(sed -n 's/^project(Tavik VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-name="Tavik-$version-win64"
-folder="$build/$name"
-rm -rf "$folder" "$build/$name.zip"
-mkdir -p "$folder"
-cp "$build/cmake/Tavik.exe" "$build/cmake/tavik-sound.dll" "$root"/maps/*.txt "$folder/"
-for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qsvg.dll \
-    iconengines/qsvgicon.dll; do
-    mkdir -p "$folder/$(dirname "$plugin")"
-    cp "$qt/plugins/$plugin" "$folder/$plugin"
-done
-[[ -d "$qt/plugins/multimedia" ]] && cp -r "$qt/plugins/multimedia" "$folder/"
-dll_folders=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
-    /usr/x86_64-w64-mingw32/lib)
-pending=("$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll)
-while ((${#pending[@]})); do
-    file=${pending[0]}
-    pending=("${pending[@]:1}")
-    while read -r dll; do
-        [[ -e "$folder/$dll" ]] && continue
-        for dir in "${dll_folders[@]}"; do
-            if [[ -f "$dir/$dll" ]]; then
-                cp "$dir/$dll" "$folder/"
-                pending+=("$folder/$dll")
-                break
-            fi
-        done
-    done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
-done
-(cd "$build" && rm -f "$name.zip" && zip -qr "$name.zip" "$name")
-echo "Portable folder: $folder"
-echo "Zip: $build/$name.zip ($(du -h "$build/$name.zip" | cut -f1))"
+"$root/scripts/windows_package.sh" "$build" "$qt" "$version"
+
 status=0
 if $run_tests; then
-    run_tests_under_wine || status=1
+    "$root/tests/scripts/windows_unit_tests.sh" "$build/cmake/tests" "$qt" || status=1
 fi
 echo "Done in $((SECONDS - start)) s"
 exit $status

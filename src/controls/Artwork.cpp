@@ -60,7 +60,8 @@ QSize artworkSize(const QString& name)
 void drawArtwork(QPainter& painter, const QString& name, const QRectF& target)
 {
     const QRectF device = painter.deviceTransform().mapRect(target);
-    const QImage picture(pictureFile(name, drawnSizeFor(std::max(device.width(), device.height()))));
+    const QImage picture(
+        pictureFile(name, drawnSizeFor(std::max(device.width(), device.height()))));
     if (picture.isNull())
         return;
     painter.save();

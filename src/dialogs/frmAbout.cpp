@@ -1,8 +1,8 @@
 #include "dialogs/frmAbout.h"
 
 #include "clock/Scheduler.h"
-#include "controls/ControlSurface.h"
 #include "controls/Artwork.h"
+#include "controls/ControlSurface.h"
 #include "controls/Controls.h"
 #include "controls/DesignedPalette.h"
 #include "controls/Twips.h"

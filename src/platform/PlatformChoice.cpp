@@ -95,6 +95,13 @@ bool windowPositionsKnown()
 
 QString displayProblem(int argc, char** argv)
 {
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    // The desktop is the window system itself: there is no display to reach or to miss (and a
+    // DISPLAY handed down by a compatibility layer names one the program does not use).
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return {};
+#else
     QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
     for (int i = 1; i < argc; ++i) {
         if ((std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) &&
@@ -130,6 +137,7 @@ QString displayProblem(int argc, char** argv)
     return QStringLiteral("cannot open the display %1: set DISPLAY or run it from a desktop "
                           "session")
         .arg(which);
+#endif
 }
 
 void choosePlatform(int& argc, char**& argv)

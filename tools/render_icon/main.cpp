@@ -56,8 +56,7 @@ int main(int argc, char* argv[])
         bool isNumber = false;
         const int size = args[k].toInt(&isNumber);
         if (!isNumber || size < 1 || size > 4096)
-            return fail(
-                QStringLiteral("the size must be 1 to 4096 pixels, not '%1'").arg(args[k]));
+            return fail(QStringLiteral("the size must be 1 to 4096 pixels, not '%1'").arg(args[k]));
         if (!render(renderer, size).save(png, "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(QFileInfo(png).absoluteFilePath()));
     }
