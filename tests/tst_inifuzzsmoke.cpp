@@ -78,7 +78,11 @@ void TestIniFuzzSmoke::randomFilesNeverBreakReadsOrWrites()
     const std::pair<const char*, const char*> targets[] = {
         {"Options", "ListColor"}, {"Stats", "Launched"}, {"Colors", "FormColor"}};
 
-    for (int round = 0; round < 2000; ++round) {
+    // TAVIK_SMOKE_ROUNDS runs fewer where every file operation is slow (under Wine, a tenth).
+    const int rounds = qEnvironmentVariableIntValue("TAVIK_SMOKE_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("TAVIK_SMOKE_ROUNDS")
+                           : 2000;
+    for (int round = 0; round < rounds; ++round) {
         const QByteArray blob = randomBlob(random);
         {
             QFile file(path);

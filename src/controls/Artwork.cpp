@@ -52,6 +52,11 @@ bool hasArtwork(const QString& name)
     return QFile::exists(pictureFile(name, DrawnSizes.front()));
 }
 
+QList<int> drawnArtworkSizes()
+{
+    return QList<int>(DrawnSizes.begin(), DrawnSizes.end());
+}
+
 QSize artworkSize(const QString& name)
 {
     return QImage(pictureFile(name, DrawnSizes.front())).size();
@@ -83,6 +88,11 @@ QString svgFile(const QString& name)
 bool hasArtwork(const QString& name)
 {
     return QSvgRenderer(svgFile(name)).isValid();
+}
+
+QList<int> drawnArtworkSizes()
+{
+    return {};
 }
 
 QSize artworkSize(const QString& name)

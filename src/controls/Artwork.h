@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,10 @@ bool hasArtwork(const QString& name);
 
 // The artwork's own size, for its proportions; empty when there is none.
 QSize artworkSize(const QString& name);
+
+// The sizes (pixels) a build without Qt SVG drew each artwork at, smallest first; empty where
+// Qt SVG draws it.
+QList<int> drawnArtworkSizes();
 
 // Draws the artwork stretched to the target (in the painter's coordinates); nothing when
 // there is none.

@@ -7,7 +7,7 @@
 # saves: each save waits for the disk. Prints each test's totals, then the count of test
 # programs; fails unless every one passed.
 #
-# usage: tests/scripts/windows_unit_tests.sh TESTS_FOLDER QT_FOLDER
+# usage: tests/scripts/windows_unit_tests.sh TESTS_FOLDER QT_FOLDER   (TESTS_FOLDER: its CTest file)
 #   TAVIK_WINDOWS_JOBS   tests at a time (default: the cores, at most 8)
 set -euo pipefail
 tests=$(cd "$1" && pwd) qt=$2
@@ -24,6 +24,13 @@ export WINEPATH="Z:$qt/bin;Z:$runtime;Z:/usr/x86_64-w64-mingw32/lib"
 wineboot -i >/dev/null 2>&1 || true
 wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
 wine reg add 'HKCU\Environment' /v QT_PLUGIN_PATH /d "Z:$qt/plugins" /f >/dev/null 2>&1
+# The offscreen platform takes its fonts from a folder: Liberation, as the Linux tests have.
+fonts=/usr/share/fonts/truetype/liberation
+wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "Z:$fonts" /f >/dev/null 2>&1
+# Each file operation costs Wine some dozen calls to its server: the settings fuzz smoke test,
+# which opens files some 300 times a round (0.3 s a round under Wine), runs a tenth of its
+# rounds here; the Linux run takes them all.
+wine reg add 'HKCU\Environment' /v TAVIK_SMOKE_ROUNDS /d 200 /f >/dev/null 2>&1
 wineserver -w
 
 # One test: its log, then a line "NAME: Totals ..." in NAME.result.
@@ -37,7 +44,13 @@ run_one() {
 }
 export -f run_one
 export prefix tests
-printf '%s\n' "$tests"/tst_*.exe | xargs -P "$jobs" -I{} bash -c 'run_one "$1"' _ {}
+# The tests the build defines (a test program left from an earlier configuration is not one).
+mapfile -t names < <(cd "$tests" && ctest -N | sed -n 's/^ *Test *#[0-9]*: *//p')
+((${#names[@]})) || {
+    echo "no tests defined in $tests" >&2
+    exit 1
+}
+printf '%s\n' "${names[@]/%/.exe}" | sed "s|^|$tests/|" | xargs -P "$jobs" -I{} bash -c 'run_one "$1"' _ {}
 
 passed=0 failed=0
 for result in "$prefix"/*.result; do
