@@ -27,10 +27,11 @@ fi
 
 # The Windows build: MinGW-w64 with POSIX threads (Qt needs them), the host's Qt tools of the
 # same version for the cross build of Qt (its qsb for Qt Multimedia's shaders), dpkg-source to
-# unpack Debian's Qt sources, Wine and Xvfb to run the result, zip and NSIS to ship it.
+# unpack Debian's Qt sources, Wine and Xvfb to run the result, zip and NSIS to ship it (and
+# unzip to check the zip).
 if [[ "${1:-}" == "--windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix ninja-build qt6-base-dev-tools qt6-shadertools-dev
-        dpkg-dev wine wine64 xvfb zip nsis)
+        dpkg-dev wine wine64 xvfb zip unzip nsis)
 fi
 
 missing=()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit and window tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the real executable under Xvfb, and a short fuzzing run.
+# UndefinedBehaviorSanitizer, the real executable under Xvfb, the Debian package, the Windows
+# build under Wine, and a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
+scripts/setup.sh --windows
 scripts/check_platform_includes.sh
 scripts/check_layers.sh
 # The set-up's apt-get steps wait for another package manager instead of failing.
@@ -73,6 +75,13 @@ cat build-test/static-analysis.out
 echo "== the Debian package, installed and run by an ordinary user"
 deb=$(JOBS=$jobs scripts/package.sh build-package | tail -n 1)
 tests/e2e/installed.sh "$deb"
+
+# Tavik for Windows: built with MinGW-w64 against a Qt that the first run on a machine builds
+# into ~/.cache/tavik (the longest step of that run), its unit tests under Wine, and the zip and
+# the installer used as a Windows user uses them, under Wine on Xvfb.
+echo "== Tavik for Windows, checked under Wine"
+scripts/windows.sh --test build-windows
+tests/e2e/windows.sh build-windows
 
 if [[ -x scripts/fuzz.sh ]]; then
     # A fixed seed: the short run of the test command tries the same inputs every time, so

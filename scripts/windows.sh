@@ -102,18 +102,22 @@ fetch_sources() {
 
 # qtbase for win32-g++, its host tools (moc, rcc, uic) taken from the Linux Qt of the same
 # version. Qt's own copies of zlib, libpng, freetype, harfbuzz and pcre2: MinGW has none of them.
-# Debian's source leaves out wintab.h, which tablet events need.
+# Debian's source leaves out wintab.h, which tablet events need. Left out as Tavik uses none of
+# them, for a shorter first build: SQL, printing, Qt Concurrent, Qt XML and the Direct2D
+# platform plugin (a second Windows platform plugin, 9 % of qtbase's compile time).
 configure_qtbase() {
     local src=$1 prefix=$2
     "$src/configure" -prefix "$prefix" -release -xplatform win32-g++ -qt-host-path /usr \
         -nomake tests -nomake examples -no-opengl -no-feature-sql -no-dbus -no-icu \
         -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -no-libjpeg \
+        -no-feature-printsupport -no-feature-concurrent -no-feature-xml -no-feature-direct2d \
         -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
 }
 
 # The other modules against the qtbase just built. Qt Multimedia's Windows backend, Windows
-# Media Foundation (the one Qt 6.4 has there), is found by library names written as the
+# Media Foundation (the one Qt 6.4 has there), without spatial audio (Tavik plays flat cues),
+# is found by library names written as the
 # Windows SDK capitalises them (Mf, Mfplat, Propsys); MinGW's are in lower case, which a Linux
 # file system tells apart, so they are named here.
 configure_module() {
@@ -124,7 +128,7 @@ configure_module() {
     done
     cmake -S "$src" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF "${wmf[@]}"
+        -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DFEATURE_spatialaudio=OFF "${wmf[@]}"
 }
 # Qt Multimedia's Windows code includes some headers by capitalised names (Mferror.h,
 # Wmcodecdsp.h, even QUrl.h); MinGW and Qt have them in lower case, which only a Windows file
