@@ -28,16 +28,7 @@ e2e_geometry
 [[ "$WIN_X,$WIN_Y" == "$start_x,$start_y" ]] || e2e_fail "a click moved the window to $WIN_X,$WIN_Y"
 e2e_pass "a click on the background leaves the window at $start_x,$start_y"
 
-# Press on the background (1950, 500 twips), drag by 90,60 pixels in six steps, release.
-e2e_at 1950 500
-xdotool mousedown 1
-sleep 0.1
-for _ in 1 2 3 4 5 6; do
-    xdotool mousemove_relative --sync 15 10
-    sleep 0.05
-done
-xdotool mouseup 1
-sleep 0.5
+e2e_drag_background
 e2e_geometry
 dx=$((WIN_X - start_x)) dy=$((WIN_Y - start_y))
 if e2e_has_wm; then

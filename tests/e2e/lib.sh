@@ -471,6 +471,20 @@ e2e_press_release() {
     xdotool mouseup 1
 }
 
+# Presses on the window's background (1950, 500 twips), drags by 90,60 pixels in six steps and
+# releases.
+e2e_drag_background() {
+    e2e_at 1950 500
+    xdotool mousedown 1
+    sleep 0.1
+    for _ in 1 2 3 4 5 6; do
+        xdotool mousemove_relative --sync 15 10
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 0.5
+}
+
 e2e_finish() {
     local seconds=$SECONDS
     echo "$E2E_NAME: $e2e_passed passed, 0 failed, $e2e_skipped skipped (${seconds} s; screenshots in $E2E_SHOTS)"

@@ -89,15 +89,7 @@ e2e_pass "row 1 counts down"
 # A drag on the background by 90,60 pixels.
 e2e_geometry
 start_x=$WIN_X start_y=$WIN_Y
-e2e_at 1950 500
-xdotool mousedown 1
-sleep 0.1
-for _ in 1 2 3 4 5 6; do
-    xdotool mousemove_relative --sync 15 10
-    sleep 0.05
-done
-xdotool mouseup 1
-sleep 0.5
+e2e_drag_background
 e2e_geometry
 moved_x=$WIN_X moved_y=$WIN_Y
 if [[ "$moved_x,$moved_y" == "$start_x,$start_y" ]]; then
