@@ -103,7 +103,8 @@ fetch_sources() {
 # qtbase for win32-g++, its host tools (moc, rcc, uic) taken from the Linux Qt of the same
 # version. Qt's own copies of zlib, libpng, freetype, harfbuzz and pcre2: MinGW has none of them.
 # Debian's source leaves out wintab.h, which tablet events need. Left out as Tavik uses none of
-# them, for a shorter first build: SQL, printing, Qt Concurrent and Qt XML. (Direct2D stays:
+# them, for a shorter first build: SQL, printing and Qt XML. (Qt Concurrent stays: Qt
+# Multimedia's Windows backend needs it. Direct2D stays:
 # without it Qt 6.4's Windows platform plugin does not link, and the DirectWrite font engine
 # that Windows text is drawn with goes too.)
 configure_qtbase() {
@@ -111,7 +112,7 @@ configure_qtbase() {
     "$src/configure" -prefix "$prefix" -release -xplatform win32-g++ -qt-host-path /usr \
         -nomake tests -nomake examples -no-opengl -no-feature-sql -no-dbus -no-icu \
         -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -no-libjpeg \
-        -no-feature-printsupport -no-feature-concurrent -no-feature-xml \
+        -no-feature-printsupport -no-feature-xml \
         -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-toolchain.cmake" \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
 }
