@@ -1,34 +1,25 @@
 #include "platform/FollowedFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/types.h>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
 #include <unistd.h>
 #endif
 
 namespace platform
 {
 
-namespace
-{
-#ifdef Q_OS_WIN
-constexpr int OpenFlags = O_RDONLY | O_BINARY;
-#else
-constexpr int OpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-#endif
-} // namespace
-
 FollowedFile::~FollowedFile()
 {
     close();
 }
+
+#ifdef Q_OS_UNIX
 
 FollowedFile::Opened FollowedFile::open(const QString& path)
 {
@@ -39,10 +30,11 @@ FollowedFile::Opened FollowedFile::open(const QString& path)
     };
     if (::stat(name.constData(), &before) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Opened::Missing : Opened::Failed;
-    // Asked before opening: opening a pipe without a writer would wait on some systems.
+    // Asked before opening, and opened without waiting: a pipe without a writer would hold
+    // the open.
     if (!S_ISREG(before.st_mode))
         return Opened::NotRegular;
-    const int fd = ::open(name.constData(), OpenFlags);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         why_ = QString::fromLocal8Bit(std::strerror(errno));
         return errno == ENOENT ? Opened::Missing : Opened::Failed;
@@ -59,6 +51,11 @@ FollowedFile::Opened FollowedFile::open(const QString& path)
     return Opened::Ok;
 }
 
+bool FollowedFile::isOpen() const
+{
+    return fd_ >= 0;
+}
+
 void FollowedFile::close()
 {
     if (fd_ >= 0)
@@ -72,16 +69,10 @@ FollowedFile::Name FollowedFile::name(const QString& path) const
     };
     if (::stat(QFile::encodeName(path).constData(), &now) != 0)
         return Name::Missing;
-#ifdef Q_OS_WIN
-    // Windows has no inode numbers to compare here: a file shorter than the read part is
-    // taken for a new one by the size check of the caller.
-    return Name::Same;
-#else
     if (static_cast<unsigned long long>(now.st_dev) != device_ ||
         static_cast<unsigned long long>(now.st_ino) != inode_)
         return Name::Replaced;
     return Name::Same;
-#endif
 }
 
 qint64 FollowedFile::size() const
@@ -98,17 +89,62 @@ QByteArray FollowedFile::read(qint64 offset, qint64 maxBytes)
     if (fd_ < 0 || maxBytes <= 0)
         return {};
     QByteArray data(qsizetype(maxBytes), Qt::Uninitialized);
-#ifdef Q_OS_WIN
-    if (::_lseeki64(fd_, offset, SEEK_SET) < 0)
-        return {};
-    const int got = ::_read(fd_, data.data(), unsigned(maxBytes));
-#else
     const ssize_t got = ::pread(fd_, data.data(), size_t(maxBytes), off_t(offset));
-#endif
     if (got <= 0)
         return {};
     data.truncate(qsizetype(got));
     return data;
 }
+
+#else
+
+// Without inode numbers a replaced file is told by its size: one shorter than the part
+// already read is read from its start.
+FollowedFile::Opened FollowedFile::open(const QString& path)
+{
+    close();
+    why_.clear();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Opened::Missing;
+    if (!info.isFile())
+        return Opened::NotRegular;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        why_ = file->errorString();
+        return Opened::Failed;
+    }
+    qfile_ = std::move(file);
+    return Opened::Ok;
+}
+
+bool FollowedFile::isOpen() const
+{
+    return qfile_ != nullptr;
+}
+
+void FollowedFile::close()
+{
+    qfile_.reset();
+}
+
+FollowedFile::Name FollowedFile::name(const QString& path) const
+{
+    return QFileInfo::exists(path) ? Name::Same : Name::Missing;
+}
+
+qint64 FollowedFile::size() const
+{
+    return qfile_ ? QFileInfo(qfile_->fileName()).size() : -1;
+}
+
+QByteArray FollowedFile::read(qint64 offset, qint64 maxBytes)
+{
+    if (!qfile_ || !qfile_->seek(offset))
+        return {};
+    return qfile_->read(maxBytes);
+}
+
+#endif
 
 } // namespace platform

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class QFile;
 
 namespace platform
 {
@@ -31,7 +34,7 @@ public:
 
     Opened open(const QString& path);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const;
     QString why() const { return why_; }
     // What the path names now, compared with the open file.
     Name name(const QString& path) const;
@@ -41,7 +44,8 @@ public:
     QByteArray read(qint64 offset, qint64 maxBytes);
 
 private:
-    int fd_ = -1;
+    int fd_ = -1;                  // POSIX
+    std::unique_ptr<QFile> qfile_; // elsewhere
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
     QString why_;
