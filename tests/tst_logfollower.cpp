@@ -62,7 +62,7 @@ void TestLogFollower::follow(int pollMs)
 {
     follower_ = std::make_unique<FollowerThread>(
         path_, pollMs, &receiver_, [this](const QList<QByteArray>& lines) { lines_ << lines; },
-        [this](const QString& problem) { problems_ << problem; });
+        [this](const QString& problem, bool) { problems_ << problem; });
     // Lets the thread open the file before the test writes more.
     QTest::qWait(150);
 }

@@ -62,7 +62,7 @@ void LogFollower::tellOnce(int which, const QString& text)
     if (told_ & unsigned(which))
         return;
     told_ |= unsigned(which);
-    emit problem(text);
+    emit problem(text, which == NotRegular || which == Unreadable);
 }
 
 void LogFollower::openFile(bool fromEnd)

@@ -38,7 +38,8 @@ public:
 
 signals:
     void linesRead(const QList<QByteArray>& lines);
-    void problem(const QString& text);
+    // aboutFile: the file itself cannot be followed (rather than one of its lines).
+    void problem(const QString& text, bool aboutFile);
 
 private:
     void check();
@@ -67,7 +68,7 @@ class FollowerThread
 {
 public:
     using Lines = std::function<void(const QList<QByteArray>&)>;
-    using Problem = std::function<void(const QString&)>;
+    using Problem = std::function<void(const QString&, bool aboutFile)>;
 
     FollowerThread(const QString& path, int pollMs, QObject* receiver, Lines lines,
                    Problem problem);
