@@ -19,8 +19,8 @@ const QString Init = QStringLiteral("L  0:00 InitGame: \\g_gametype\\3\\mapname\
 // A window that follows a log (one that is never written: the tests hand its lines in), with
 // the map above loaded.
 struct Window {
-    explicit Window(const QByteArray& section)
-        : f(MainWindowFixture::defaultTestSettings() + "[ServerLog]\r\nFile=" +
+    explicit Window(const QByteArray& section, const QByteArray& more = {})
+        : f(MainWindowFixture::defaultTestSettings() + more + "[ServerLog]\r\nFile=" +
             QFile::encodeName(dir.filePath(QStringLiteral("games.log"))) + "\r\n" + section)
     {
         f.loadMap(Map);
@@ -77,6 +77,7 @@ private slots:
     void clock_data();
     void clock();
     void playerNames();
+    void matchLogTellsServerStarts();
 };
 
 void TestServerLog::rows_data()
@@ -229,6 +230,24 @@ void TestServerLog::playerNames()
             "L  0:11 ClientUserinfoChanged: 0 n\\^1Neko\\t\\1"});
     QCOMPARE(w.f.window().serverLog().playerName(0), QStringLiteral("Neko"));
     QVERIFY(w.f.window().serverLog().playerName(1).isEmpty());
+}
+
+void TestServerLog::matchLogTellsServerStarts()
+{
+    Window w({}, "[Log]\r\nEnabled=True\r\n");
+    w.play({Init, "L  0:00 ClientUserinfoChanged: 2 n\\^4Neko\\t\\1", "W1000",
+            "L  0:01 Item: 2 item_armor_body", "L  0:01 Item: 5 item_health_mega", "K3"});
+    const QString path = w.f.window().matchLog().currentFile();
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList events;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            events << QString::fromUtf8(line.trimmed()).section(u',', 2);
+    QCOMPARE(events,
+             (QStringList{"row,item,event", ",,match started", "1,RA,started (server) by Neko",
+                          "5,MEGA,started (server)", "3,YA LOW,started"}));
 }
 
 QTEST_MAIN(TestServerLog)

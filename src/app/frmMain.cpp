@@ -76,7 +76,10 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     matchLog_ = std::make_unique<MatchLog>(*parts_, services.logClock, services.openLogFile);
     timingObservers_.add(*sounds_);
     timingObservers_.add(*matchLog_);
-    serverLog_ = std::make_unique<ServerLog>(*parts_, *matchTimer_);
+    serverLog_ = std::make_unique<ServerLog>(*parts_, *matchTimer_,
+                                             [this](const QString& source, const QString& player) {
+                                                 matchLog_->noteNextStart(source, player);
+                                             });
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
     rowMouse_ = [this](int index, MouseAction action, Qt::MouseButton button) {

@@ -16,8 +16,9 @@
 
 using Kind = ServerLogLine::Kind;
 
-ServerLog::ServerLog(MainParts& parts, MatchTimer& matchTimer)
-    : p_(parts), matchTimer_(matchTimer), confirm_(parts.scheduler, 1000)
+ServerLog::ServerLog(MainParts& parts, MatchTimer& matchTimer, StartNote startNote)
+    : p_(parts), matchTimer_(matchTimer), startNote_(std::move(startNote)),
+      confirm_(parts.scheduler, 1000)
 {
     confirm_.setOnTick([this] { confirmStart(); });
 }
@@ -187,8 +188,12 @@ void ServerLog::pickup(const ServerLogLine& line)
         if (row.IconIndex != *icon || row.lblTimer->text() != QStringLiteral("00:00"))
             continue;
         // As a click on the row: its press, then its release.
+        if (startNote_)
+            startNote_(QStringLiteral("server"), names_.value(line.client));
         row.lblItem->sendMouse(platform::MouseAction::Press, Qt::LeftButton);
         row.lblItem->sendMouse(platform::MouseAction::Release, Qt::LeftButton);
+        if (startNote_)
+            startNote_(QString(), QString());
         const int late = serverSeconds() - line.seconds;
         if (late >= 1 && row.timerItem->isRunning()) {
             const double left = Secondes(row.lblTimer->text()) - late;

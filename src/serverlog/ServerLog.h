@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct MainParts;
@@ -40,7 +41,11 @@ public:
     // How often the file is looked at besides the file system's events.
     static constexpr int PollMs = 500;
 
-    ServerLog(MainParts& parts, MatchTimer& matchTimer);
+    // Told before a row is started from the log, with the player who picked the item up (empty
+    // when the log has not named the client), and again with an empty source after it.
+    using StartNote = std::function<void(const QString& source, const QString& player)>;
+
+    ServerLog(MainParts& parts, MatchTimer& matchTimer, StartNote startNote = {});
     ~ServerLog() override;
 
     void readSettings(const platform::ProfileFile& settings);
@@ -67,6 +72,7 @@ private:
 
     MainParts& p_;
     MatchTimer& matchTimer_;
+    StartNote startNote_;
     ServerLogSettings settings_;
     QString following_;
     std::unique_ptr<FollowerThread> follower_;
