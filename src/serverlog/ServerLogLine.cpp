@@ -123,6 +123,8 @@ std::optional<ServerLogLine> parseServerLogLine(QByteArrayView line)
     } else if (word == "InitGame" && colon >= 0) {
         parsed.kind = ServerLogLine::Kind::InitGame;
         parsed.mapname = decoded(infoValue(rest, "mapname")).toLower();
+        parsed.timelimit = infoValue(rest, "timelimit").toByteArray().toInt();
+        parsed.timestamp = QString::fromLatin1(infoValue(rest, "g_timestamp"));
     } else if (word == "ShutdownGame" && colon >= 0) {
         parsed.kind = ServerLogLine::Kind::ShutdownGame;
     } else if (word == "Warmup" && colon >= 0) {

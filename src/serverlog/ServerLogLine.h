@@ -21,6 +21,8 @@ struct ServerLogLine {
     int client = -1;
     QString classname;
     QString mapname;
+    int timelimit = 0; // InitGame: the match length in minutes; 0 when none
+    QString timestamp; // InitGame: the server's "g_timestamp" (OpenArena), as written
     QString reason;
     QString name; // colour codes removed
     QString team;
