@@ -1,6 +1,7 @@
 #include "serverlog/ServerLog.h"
 #include "support/TestFixture.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +79,8 @@ private slots:
     void clock();
     void playerNames();
     void matchLogTellsServerStarts();
+    void fifoIsRefusedAndTheWindowAnswers();
+    void settingsReadAgainFollowAnotherFile();
 };
 
 void TestServerLog::rows_data()
@@ -248,6 +251,53 @@ void TestServerLog::matchLogTellsServerStarts()
     QCOMPARE(events,
              (QStringList{"row,item,event", ",,match started", "1,RA,started (server) by Neko",
                           "5,MEGA,started (server)", "3,YA LOW,started"}));
+}
+
+void TestServerLog::fifoIsRefusedAndTheWindowAnswers()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("games.log"));
+    QProcess mkfifo;
+    mkfifo.start(QStringLiteral("mkfifo"), {fifo});
+    QVERIFY(mkfifo.waitForFinished());
+    QCOMPARE(mkfifo.exitCode(), 0);
+    MainWindowFixture f(MainWindowFixture::defaultTestSettings() +
+                        "[ServerLog]\r\nFile=" + QFile::encodeName(fifo) + "\r\n");
+    // The refusal comes from the follower's thread, in a box once the event loop has it.
+    QTRY_COMPARE(f.messageCount(), 1);
+    QCOMPARE(f.lastMessage()->title, QStringLiteral("Server log"));
+    QVERIFY2(f.lastMessage()->text.contains(QStringLiteral("not an ordinary file")),
+             qPrintable(f.lastMessage()->text));
+    // The window goes on: a map loads, the coach's clicks start the match and a row.
+    f.loadMap(Map);
+    f.startMatch();
+    f.click(*f.row(1).lblItem);
+    QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:25"));
+    QCOMPARE(f.messageCount(), 1);
+}
+
+void TestServerLog::settingsReadAgainFollowAnotherFile()
+{
+    Window w({});
+    const QString first = w.f.window().serverLog().followedFile();
+    QVERIFY(first.endsWith(QStringLiteral("games.log")));
+    w.play({Init, "W1000"});
+    QFile ini(w.f.settingsPath());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    QVERIFY(ini.write(MainWindowFixture::defaultTestSettings() +
+                      "[ServerLog]\r\nFile=other.log\r\nMatchClock=off\r\n") > 0);
+    ini.close();
+    w.f.window().ReadIniFile();
+    QCOMPARE(w.f.window().serverLog().followedFile(), QStringLiteral("other.log"));
+    // The clock is the coach's now: the log's Exit leaves it running.
+    w.play({"L  0:30 Exit: Timelimit hit.", "W1000"});
+    QCOMPARE(w.f.window().lblMatchStatus().text(), QString());
+    // Without the section nothing is followed.
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    QVERIFY(ini.write(MainWindowFixture::defaultTestSettings()) > 0);
+    ini.close();
+    w.f.window().ReadIniFile();
+    QVERIFY(w.f.window().serverLog().followedFile().isEmpty());
 }
 
 QTEST_MAIN(TestServerLog)
