@@ -255,6 +255,9 @@ void TestServerLog::matchLogTellsServerStarts()
 
 void TestServerLog::fifoIsRefusedAndTheWindowAnswers()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFO to name as a file");
+#endif
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("games.log"));
     QProcess mkfifo;
