@@ -26,9 +26,9 @@ class LogFollower : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 MaxLineBytes = 64 * 1024;
+    static constexpr qint64 MaxLineBytes = qint64(64) * 1024;
     // How much one turn of the thread reads before it lets other events in.
-    static constexpr qint64 ReadChunk = 256 * 1024;
+    static constexpr qint64 ReadChunk = qint64(256) * 1024;
 
     LogFollower(QString path, int pollMs);
     ~LogFollower() override;
