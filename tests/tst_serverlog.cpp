@@ -1,6 +1,7 @@
 #include "serverlog/ServerLog.h"
 #include "support/TestFixture.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,7 @@ private slots:
     void clock();
     void playerNames();
     void matchLogTellsServerStarts();
+    void hotkeysKeepWorking();
     void fifoIsRefusedAndTheWindowAnswers();
     void settingsReadAgainFollowAnotherFile();
 };
@@ -253,6 +255,22 @@ void TestServerLog::matchLogTellsServerStarts()
                           "5,MEGA,started (server)", "3,YA LOW,started"}));
 }
 
+void TestServerLog::hotkeysKeepWorking()
+{
+    // The coach's key starts the first yellow row; the log's pickup then takes the second.
+    Window w({}, "[Hotkeys]\r\nRow2=Ctrl+Alt+2\r\nMatchClock=F9\r\n");
+    w.play({Init, "W1000"});
+    QVERIFY(w.f.keyboard->type(QStringLiteral("Ctrl+Alt+2")));
+    w.play({"W1000", "L  0:02 Item: 1 item_armor_combat"});
+    QCOMPARE(w.rows(), QStringLiteral("00:00,00:24,00:25,00:00,00:00"));
+    // The clock's key pauses the match the log started; a pickup then changes nothing.
+    QVERIFY(w.f.keyboard->type(QStringLiteral("F9")));
+    w.play({"W3000", "L  0:05 Item: 1 item_armor_body"});
+    QCOMPARE(w.rows(), QStringLiteral("00:00,00:24,00:25,00:00,00:00"));
+    QCOMPARE(w.f.window().lblMatchStatus().text(), QStringLiteral("Paused"));
+    QCOMPARE(w.f.messageCount(), 0);
+}
+
 void TestServerLog::fifoIsRefusedAndTheWindowAnswers()
 {
 #ifdef Q_OS_WIN
@@ -291,7 +309,9 @@ void TestServerLog::settingsReadAgainFollowAnotherFile()
                       "[ServerLog]\r\nFile=other.log\r\nMatchClock=off\r\n") > 0);
     ini.close();
     w.f.window().ReadIniFile();
-    QCOMPARE(w.f.window().serverLog().followedFile(), QStringLiteral("other.log"));
+    // A relative name lies beside the settings file.
+    QCOMPARE(w.f.window().serverLog().followedFile(),
+             QFileInfo(w.f.settingsPath()).absoluteDir().filePath(QStringLiteral("other.log")));
     // The clock is the coach's now: the log's Exit leaves it running.
     w.play({"L  0:30 Exit: Timelimit hit.", "W1000"});
     QCOMPARE(w.f.window().lblMatchStatus().text(), QString());

@@ -6,11 +6,13 @@
 #include "platform/Dialogs.h"
 #include "serverlog/ItemClassnames.h"
 #include "serverlog/LogFollower.h"
+#include "settings/modIniFiles.h"
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
 #include "window/MainParts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 
@@ -28,6 +30,10 @@ ServerLog::~ServerLog() = default;
 void ServerLog::readSettings(const platform::ProfileFile& settings)
 {
     settings_ = readServerLogSection(settings);
+    // A relative name is taken from the settings file's folder, as the match log's folder is,
+    // not from wherever the program was started.
+    if (!settings_.file.isEmpty() && QDir::isRelativePath(settings_.file))
+        settings_.file = QFileInfo(iniFilePath()).absoluteDir().filePath(settings_.file);
     if (settings_.file != following_) {
         // Another file: what was known of the old one's game is no part of it.
         follower_.reset();
