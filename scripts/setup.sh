@@ -19,6 +19,8 @@ if [[ "${1:-}" == "--test" ]]; then
     # A Wayland compositor with XWayland, and Qt's Wayland plugin, for the Wayland checks.
     packages+=(weston xwayland qt6-wayland)
     packages+=(pulseaudio pulseaudio-utils) # the sound cues' check: a null sink and parec
+    # The server log's check: a real game server with bots, on the loopback address alone.
+    packages+=(openarena-server)
 fi
 # The Debian package (scripts/package.sh): its dependencies are computed from the binary.
 if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then

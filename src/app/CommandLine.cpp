@@ -60,6 +60,26 @@ CommandLine::CommandLine()
                        "Map\" opens. A name that starts with \"-\" follows \"--\": "
                        "tavik -- -rf.txt"),
         QStringLiteral("[[--] map]"));
+    parser_.addOption(QCommandLineOption(
+        QStringLiteral("replay"),
+        QStringLiteral("Writes the match log (CSV) of every match in a game server's log, into "
+                       "the current folder, without a window; needs --map."),
+        QStringLiteral("games.log")));
+    parser_.addOption(QCommandLineOption(
+        QStringLiteral("map"), QStringLiteral("The map file whose rows the replay times."),
+        QStringLiteral("map file")));
+}
+
+bool CommandLine::asksForReplay(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--")
+            return false;
+        if (arg == "--replay" || arg.startsWith("--replay="))
+            return true;
+    }
+    return false;
 }
 
 bool CommandLine::parse(const QStringList& arguments)
@@ -77,6 +97,12 @@ bool CommandLine::parse(const QStringList& arguments)
     }
     if (!maps.isEmpty())
         mapArgument_ = maps.front();
+    if (parser_.isSet(QStringLiteral("replay")) != parser_.isSet(QStringLiteral("map")) ||
+        (parser_.isSet(QStringLiteral("replay")) && !maps.isEmpty())) {
+        error_ = QStringLiteral("--replay needs --map, and --map belongs to --replay: "
+                                "tavik --replay games.log --map q3dm6.txt");
+        return false;
+    }
     return true;
 }
 

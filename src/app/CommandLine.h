@@ -32,6 +32,12 @@ public:
     // Writes errorText() to the standard error output.
     void reportMisuse() const;
 
+    // --replay LOG --map MAP: the match logs of a whole server log, written without a window.
+    QString replayLog() const { return parser_.value(QStringLiteral("replay")); }
+    QString replayMap() const { return parser_.value(QStringLiteral("map")); }
+    // Whether the arguments ask for a replay, looked at before any application object is made.
+    static bool asksForReplay(int argc, char** argv);
+
     // The map file as it was given; empty when none was given.
     QString mapArgument() const { return mapArgument_; }
     // The map file to load at start, as an absolute path: a relative name is taken from the

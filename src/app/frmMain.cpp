@@ -14,6 +14,7 @@
 #include "platform/AlwaysOnTop.h"
 #include "platform/Dialogs.h"
 #include "platform/PlatformChoice.h"
+#include "serverlog/ServerLog.h"
 #include "settings/IniSettings.h"
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
@@ -75,6 +76,10 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     matchLog_ = std::make_unique<MatchLog>(*parts_, services.logClock, services.openLogFile);
     timingObservers_.add(*sounds_);
     timingObservers_.add(*matchLog_);
+    serverLog_ = std::make_unique<ServerLog>(*parts_, *matchTimer_,
+                                             [this](const QString& source, const QString& player) {
+                                                 matchLog_->noteNextStart(source, player);
+                                             });
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
     rowMouse_ = [this](int index, MouseAction action, Qt::MouseButton button) {
@@ -323,6 +328,7 @@ bool frmMain::ReadIniFile(const QString& IniFile)
     // Option sets carry no sounds or log either: those are always read from the settings file.
     sounds_->readSettings(settings);
     matchLog_->readSettings(settings);
+    serverLog_->readSettings(settings);
     return read;
 }
 

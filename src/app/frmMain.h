@@ -26,6 +26,7 @@ class MainMenu;
 class Hotkeys;
 class SoundCues;
 class MatchLog;
+class ServerLog;
 struct Services;
 namespace usagecounters
 {
@@ -80,6 +81,7 @@ public:
     BoardLayout& layout() { return *layout_; }
     SoundCues& soundCues() { return *sounds_; }
     MatchLog& matchLog() { return *matchLog_; }
+    ServerLog& serverLog() { return *serverLog_; }
     const IconSamples& icoSample() const { return icoSample_; }
 
     // Closes the window as the coach would, for a request from outside it (a termination
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<Hotkeys> hotkeys_;
     std::unique_ptr<SoundCues> sounds_;
     std::unique_ptr<MatchLog> matchLog_;
+    std::unique_ptr<ServerLog> serverLog_;
 
     // Every control of every row reports to this one handler with its row's index.
     platform::Control::IndexedMouseHandler rowMouse_;

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/OutsideClose.h"
+#include "app/Replay.h"
 #include "app/Services.h"
 #include "app/frmMain.h"
 #include "clock/Scheduler.h"
@@ -9,6 +10,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSessionManager>
 #include <cstdio>
 
@@ -18,6 +20,18 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(resources);
     setProgramIdentity();
     CommandLine::answerHelpOrVersion(argc, argv);
+    if (CommandLine::asksForReplay(argc, argv)) {
+        // No window is shown: none needs a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        CommandLine commandLine;
+        if (!commandLine.parse(app.arguments())) {
+            commandLine.reportMisuse();
+            return 1;
+        }
+        return replayServerLog(commandLine.replayLog(), commandLine.replayMap(),
+                               QDir::currentPath());
+    }
     // Without a display Qt would abort with a message that blames the installation.
     if (const QString problem = platform::displayProblem(argc, argv); !problem.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),

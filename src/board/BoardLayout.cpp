@@ -193,6 +193,7 @@ bool BoardLayout::AddItem(const QString& line)
     r.lblItem->setToolTip(*tip);
 
     if (item->icon) {
+        r.IconIndex = *item->icon;
         r.ico->setVisible(true);
         r.ico->setPicture(p_.icoSample[std::size_t(*item->icon)]);
         qint64 iconLeft = qint64(r.lblItem->left()) - 100;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -63,6 +64,21 @@ void MatchLog::matchStarted()
 {
     begin();
     write(0, QStringLiteral("match started"));
+}
+
+void MatchLog::noteNextStart(const QString& source, const QString& player)
+{
+    nextStart_.clear();
+    if (source.isEmpty())
+        return;
+    nextStart_ = QStringLiteral("started (%1)").arg(source);
+    if (!player.isEmpty())
+        nextStart_ += QStringLiteral(" by ") + player;
+}
+
+void MatchLog::rowStarted(int item)
+{
+    write(item, nextStart_.isEmpty() ? QStringLiteral("started") : std::exchange(nextStart_, {}));
 }
 
 void MatchLog::begin()

@@ -40,12 +40,16 @@ public:
     void readSettings(const platform::ProfileFile& settings);
     // The file of the current match; empty when none is open.
     QString currentFile() const { return path_; }
+    // The row started next was started by another than the coach (the game server's log):
+    // its line says so, "started (server)", followed by " by <player>" when a player is named.
+    // Told before the start; an empty source goes back to the coach's "started".
+    void noteNextStart(const QString& source, const QString& player = QString());
 
     void matchStarted() override;
     void matchPaused() override { write(0, QStringLiteral("match paused")); }
     void matchResumed() override { write(0, QStringLiteral("match resumed")); }
     void matchEnded() override { write(0, QStringLiteral("match ended")); }
-    void rowStarted(int item) override { write(item, QStringLiteral("started")); }
+    void rowStarted(int item) override;
     void rowHeld(int item) override { write(item, QStringLiteral("held")); }
     void rowResumed(int item) override { write(item, QStringLiteral("resumed")); }
     void rowReset(int item) override { write(item, QStringLiteral("reset")); }
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<QIODevice> file_;
     QString path_;
     bool failureTold_ = false;
+    QString nextStart_; // the event of the next start, when it is not the coach's
     SectionProblems problems_{QStringLiteral("Match log"), QStringLiteral("match log"),
                               QStringLiteral("The match log setting of %1 is not in use")};
 };

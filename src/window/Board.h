@@ -45,6 +45,8 @@ struct ItemRow {
     Member<platform::PeriodicTimer> timerClick;
     Member<platform::Label> lblTimerGlobal;
     QString RespawnSeconds;
+    // The catalogue index of the map line's icon code; -1 for a line without one.
+    int IconIndex = -1;
     std::int16_t ClickCount = 0;
     std::int16_t FlashCount = 0;
 };
