@@ -90,7 +90,11 @@ def map_rows(path):
                 continue
             word = line.upper().split()[0]
             code = word[4:] if word.startswith("ICO_") else ""
-            rows.append((CLASSNAMES.get(code), line))
+            try:
+                respawn = float(line.rsplit(":", 1)[1]) if ":" in line else 0.0
+            except ValueError:
+                respawn = 0.0
+            rows.append((CLASSNAMES.get(code), line, respawn))
     return rows
 
 
@@ -123,6 +127,18 @@ def main():
     phase = "none"  # "warmup", "pending" (a game begun), "match", "ended"
     init_at = None
     delays, ignored, warmup_checked = [], 0, 0
+    # When each row was seen to start. Tavik takes a row for free once its countdown reads
+    # 00:00, while it may still flash in the active colour: what a row is, as a pickup finds
+    # it, is told by its respawn time, not by its colour. A line within this many seconds of a
+    # row's end may find it either way, and either row may start.
+    started_at = [None] * len(rows)
+    edge = 0.3
+
+    def state(i, t):
+        if started_at[i] is None:
+            return "free"
+        left = started_at[i] + rows[i][2] - t
+        return "taken" if left > edge else "free" if left < -edge else "either"
     exit_seen = False
     clock_started_at = None
     clock_before = screen.pixels(clock)
@@ -173,10 +189,10 @@ def main():
             elif event.startswith("Item:"):
                 parts = event.split()
                 classname = parts[2] if len(parts) == 3 else None
-                mine = [i for i, (c, _) in enumerate(rows) if c and c == classname]
+                mine = [i for i, (c, _, _) in enumerate(rows) if c and c == classname]
                 if not mine:
                     continue
-                before = [seen[i] for i in mine]
+                before = [state(i, arrived) for i in mine]
                 if phase == "pending":
                     # A pickup tells that no warm-up follows: the match has begun.
                     phase = "match"
@@ -186,21 +202,28 @@ def main():
                         fail("a pickup in the warm-up (%s) started a row" % classname)
                     warmup_checked += 1
                     continue
-                if all(before):
+                if all(b == "taken" for b in before):
                     # A dropped item: its rows stay as they were.
                     # Tavik ignores it; a start would show the active colour they show
                     # already, so only the unit tests tell the two apart.
                     ignored += 1
                     continue
-                target = mine[before.index(False)]
-                while not counting(target):
+                # The first free row starts; up to it, a row at its end may start instead.
+                first_free = before.index("free") if "free" in before else len(before)
+                targets = [mine[k] for k in range(min(first_free + 1, len(mine)))
+                           if before[k] != "taken"]
+                # A row that is not counting on the screen before the line must come on; a
+                # row still flashing its 00:00 in the active colour cannot be told apart.
+                while not any(counting(t) for t in targets):
                     if (time.time() - arrived) * 1000 > limit_ms:
                         fail("row %d (%s) did not start within %d ms of \"%s\"" %
-                             (target + 1, rows[target][1], limit_ms, text.strip()))
+                             (targets[0] + 1, rows[targets[0]][1], limit_ms, text.strip()))
                     time.sleep(0.001)
                 delay = (time.time() - arrived) * 1000
+                target = next(t for t in targets if counting(t))
                 delays.append(delay)
                 seen[target] = True
+                started_at[target] = arrived
                 print("ok   row %d (%s) started %.1f ms after \"%s\"" %
                       (target + 1, rows[target][1], delay, text.strip()), flush=True)
         if exit_seen:
