@@ -79,9 +79,8 @@ void TestIniFuzzSmoke::randomFilesNeverBreakReadsOrWrites()
         {"Options", "ListColor"}, {"Stats", "Launched"}, {"Colors", "FormColor"}};
 
     // TAVIK_SMOKE_ROUNDS runs fewer where every file operation is slow (under Wine, a tenth).
-    const int rounds = qEnvironmentVariableIntValue("TAVIK_SMOKE_ROUNDS") > 0
-                           ? qEnvironmentVariableIntValue("TAVIK_SMOKE_ROUNDS")
-                           : 2000;
+    const int asked = qEnvironmentVariableIntValue("TAVIK_SMOKE_ROUNDS");
+    const int rounds = asked > 0 ? asked : 2000;
     for (int round = 0; round < rounds; ++round) {
         const QByteArray blob = randomBlob(random);
         {

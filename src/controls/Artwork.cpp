@@ -1,10 +1,12 @@
 #include "controls/Artwork.h"
 
+#include <QHash>
 #include <QPainter>
 
 #ifdef TAVIK_ARTWORK_PICTURES
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
 #include <array>
 #else
@@ -57,10 +59,13 @@ QList<int> drawnArtworkSizes()
     return QList<int>(DrawnSizes.begin(), DrawnSizes.end());
 }
 
-QSize artworkSize(const QString& name)
+namespace
 {
-    return QImage(pictureFile(name, DrawnSizes.front())).size();
+QSize readArtworkSize(const QString& name)
+{
+    return QImageReader(pictureFile(name, DrawnSizes.front())).size();
 }
+} // namespace
 
 void drawArtwork(QPainter& painter, const QString& name, const QRectF& target)
 {
@@ -95,10 +100,13 @@ QList<int> drawnArtworkSizes()
     return {};
 }
 
-QSize artworkSize(const QString& name)
+namespace
+{
+QSize readArtworkSize(const QString& name)
 {
     return QSvgRenderer(svgFile(name)).defaultSize();
 }
+} // namespace
 
 void drawArtwork(QPainter& painter, const QString& name, const QRectF& target)
 {
@@ -108,5 +116,16 @@ void drawArtwork(QPainter& painter, const QString& name, const QRectF& target)
 }
 
 #endif
+
+// An artwork's size does not change while the program runs; the window icon asks for it at
+// every size the window system wants drawn.
+QSize artworkSize(const QString& name)
+{
+    static QHash<QString, QSize> sizes;
+    const auto known = sizes.constFind(name);
+    if (known != sizes.cend())
+        return *known;
+    return *sizes.insert(name, readArtworkSize(name));
+}
 
 } // namespace platform

@@ -10,27 +10,10 @@ OUT gets one line per change, "NAME TIME", TIME in seconds since the epoch; the 
 each rectangle is what it showed when the watch began. The file is written when the watch
 ends.
 """
-import ctypes
-import ctypes.util
 import sys
 import time
 
-
-class XImage(ctypes.Structure):
-    # The leading members of Xlib's XImage, up to the ones read here.
-    _fields_ = [
-        ("width", ctypes.c_int),
-        ("height", ctypes.c_int),
-        ("xoffset", ctypes.c_int),
-        ("format", ctypes.c_int),
-        ("data", ctypes.c_void_p),
-        ("byte_order", ctypes.c_int),
-        ("bitmap_unit", ctypes.c_int),
-        ("bitmap_bit_order", ctypes.c_int),
-        ("bitmap_pad", ctypes.c_int),
-        ("depth", ctypes.c_int),
-        ("bytes_per_line", ctypes.c_int),
-    ]
+from xscreen import Screen
 
 
 def main():
@@ -40,36 +23,14 @@ def main():
         name, rect = arg.split("=")
         regions.append((name, [int(v) for v in rect.split(",")]))
 
-    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XGetImage.restype = ctypes.POINTER(XImage)
-    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
-    display = x11.XOpenDisplay(None)
-    if not display:
-        sys.exit("screen_changes.py: cannot open the X display")
-    root = x11.XDefaultRootWindow(display)
-    all_planes, z_pixmap = 0xFFFFFFFF, 2
-
-    def grab(rect):
-        x, y, w, h = rect
-        image = x11.XGetImage(display, root, x, y, w, h, all_planes, z_pixmap)
-        if not image:
-            sys.exit("screen_changes.py: cannot read the screen at %s" % rect)
-        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * h)
-        x11.XDestroyImage(image)
-        return data
+    screen = Screen()
 
     shown = {}
     changes = []
     end = time.time() + seconds
     while True:
         for name, rect in regions:
-            pixels = grab(rect)
+            pixels = screen.pixels(rect)
             now = time.time()
             if shown.get(name) != pixels:
                 shown[name] = pixels

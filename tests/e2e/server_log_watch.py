@@ -12,11 +12,11 @@ usage: server_log_watch.py LOG MAPFILE SECONDS LIMIT_MS ACTIVE IDLE CLOCK STATUS
            countdown in the order of the map file
 Prints one line per check and the arrival-to-screen times; exits 1 at the first failure.
 """
-import ctypes
-import ctypes.util
 import os
 import sys
 import time
+
+from xscreen import Screen
 
 # The game's classnames of the map files' icon codes (docs/map-files.md).
 CLASSNAMES = {
@@ -28,52 +28,6 @@ CLASSNAMES = {
     "RL": "weapon_rocketlauncher", "RG": "weapon_railgun", "PG": "weapon_plasmagun",
     "SG": "weapon_shotgun",
 }
-
-
-class XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
-                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
-                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
-
-
-class Screen:
-    def __init__(self):
-        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x11.XGetImage.restype = ctypes.POINTER(XImage)
-        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
-        self.x11 = x11
-        self.display = x11.XOpenDisplay(None)
-        if not self.display:
-            sys.exit("server_log_watch.py: cannot open the X display")
-        self.root = x11.XDefaultRootWindow(self.display)
-
-    def pixels(self, rect):
-        x, y, w, h = rect
-        image = self.x11.XGetImage(self.display, self.root, x, y, w, h, 0xFFFFFFFF, 2)
-        if not image:
-            sys.exit("server_log_watch.py: cannot read the screen at %s" % (rect,))
-        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * h)
-        self.x11.XDestroyImage(image)
-        return data
-
-    def count(self, rect, rgb, tol=40):
-        """Pixels of a colour (32-bit BGRX pixels, as Xvfb's 24-bit screen has)."""
-        data = self.pixels(rect)
-        r, g, b = rgb
-        n = 0
-        for i in range(0, len(data) - 3, 4):
-            if abs(data[i + 2] - r) <= tol and abs(data[i + 1] - g) <= tol and \
-                    abs(data[i] - b) <= tol:
-                n += 1
-        return n
 
 
 def fail(message):
