@@ -16,6 +16,7 @@
 #include "platform/PlatformChoice.h"
 #include "serverlog/ServerLog.h"
 #include "settings/IniSettings.h"
+#include "settings/ProblemNotices.h"
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 #include "sounds/SoundCues.h"
@@ -23,6 +24,7 @@
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
 #include "timing/TunePanel.h"
+#include "window/ProblemMark.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -43,6 +45,9 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     setWindowTitle(QStringLiteral("Tavik"));
     setWindowIcon(programIcon());
     createFixedControls();
+    notices_ = new ProblemNotices(this);
+    notices_->setBoxesHeld([this] { return vars_.MatchState == matchstate::Going; });
+    problemMark_ = std::make_unique<ProblemMark>(*this, *lblMapName_[1], *notices_);
 
     parts_ = std::make_unique<MainParts>(MainParts{vars_,
                                                    board_,
@@ -97,7 +102,8 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     };
     lblMatchStatus_->setMouseHandler(clockMouse);
     lblMatchTimer_->setMouseHandler(clockMouse);
-    for (auto& label : lblMapName_) {
+    for (platform::Label* label :
+         {lblMapName_[0].get(), lblMapName_[1].get(), &problemMark_->mark()}) {
         label->setMouseHandler([this](MouseAction action, Qt::MouseButton button) {
             if (action == MouseAction::DoubleClick && button == Qt::LeftButton) {
                 drag_.end();

@@ -27,6 +27,8 @@ class Hotkeys;
 class SoundCues;
 class MatchLog;
 class ServerLog;
+class ProblemNotices;
+class ProblemMark;
 struct Services;
 namespace usagecounters
 {
@@ -83,6 +85,8 @@ public:
     MatchLog& matchLog() { return *matchLog_; }
     ServerLog& serverLog() { return *serverLog_; }
     const IconSamples& icoSample() const { return icoSample_; }
+    ProblemNotices& notices() { return *notices_; }
+    ProblemMark& problemMark() { return *problemMark_; }
 
     // Closes the window as the coach would, for a request from outside it (a termination
     // signal, the end of the desktop session), whatever box or dialog is open: each is
@@ -133,6 +137,8 @@ private:
     std::unique_ptr<SoundCues> sounds_;
     std::unique_ptr<MatchLog> matchLog_;
     std::unique_ptr<ServerLog> serverLog_;
+    ProblemNotices* notices_ = nullptr; // a child object, found by the additions' reports
+    std::unique_ptr<ProblemMark> problemMark_;
 
     // Every control of every row reports to this one handler with its row's index.
     platform::Control::IndexedMouseHandler rowMouse_;

@@ -49,9 +49,8 @@ void SoundCues::readSettings(const platform::ProfileFile& file)
         return;
     }
     if (!player_->hasOutput()) {
-        if (!noOutputTold_)
-            qWarning("Tavik: sounds: no audio device found; the cues are off.");
-        noOutputTold_ = true;
+        // Never a box: the cues are a help, and the device may come back with the next reading.
+        problems_.notify(parent_, {QStringLiteral("no audio device found; the cues are off.")});
         report(problems);
         return;
     }

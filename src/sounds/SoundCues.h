@@ -56,7 +56,6 @@ private:
     CuePlayerFactory makePlayer_;
     std::unique_ptr<CuePlayer> player_;
     bool active_ = false;
-    bool noOutputTold_ = false;
     bool trace_ = false;
     SectionProblems problems_{QStringLiteral("Sounds"), QStringLiteral("sounds"),
                               QStringLiteral("Some sound settings of %1 are not in use")};
