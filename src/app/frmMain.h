@@ -4,7 +4,9 @@
 #include "controls/ControlSurface.h"
 #include "controls/WindowDrag.h"
 #include "core/modVars.h"
+#include "dialogs/CoachingServices.h"
 #include "dialogs/OptionsHost.h"
+#include "platform/OpenWeb.h"
 #include "window/Board.h"
 #include "window/MainParts.h"
 #include "window/TimingObserver.h"
@@ -30,6 +32,10 @@ class ServerLog;
 class ProblemNotices;
 class ProblemMark;
 struct Services;
+namespace platform
+{
+class ProfileFile;
+}
 namespace usagecounters
 {
 class LockedUpdate;
@@ -60,6 +66,8 @@ public:
     void AjusteLargeur() override;
     bool ReadIniFile(const QString& IniFile = QString()) override;
     IniWriteReport WriteIniFile(const QString& IniFile = QString()) override;
+    // Reads the additions' sections of the settings file again and applies them.
+    void readAdditions();
     void setMatchTimerText(const QString& text) override;
 
     void AlwaysOnTop(bool Top);
@@ -103,6 +111,9 @@ protected:
 
 private:
     void createFixedControls();
+    void readAdditions(const platform::ProfileFile& settings);
+    // What the "Coaching ..." dialog reaches; open shows a folder.
+    CoachingServices coachingServices(const WebPageOpener& open);
     void wireRow(int index);
     void Form_Load();
     void Form_Unload();

@@ -70,6 +70,27 @@ void SoundCues::readSettings(const platform::ProfileFile& file)
     report(problems);
 }
 
+bool SoundCues::audioDevice()
+{
+    if (!tester_)
+        tester_ = makePlayer_();
+    return tester_ && tester_->hasOutput();
+}
+
+QString SoundCues::testCue(Cue cue, const QString& file, int volume)
+{
+    if (!audioDevice())
+        return tester_ ? QStringLiteral("no audio device found")
+                       : QStringLiteral("the sound module cannot be loaded");
+    if (!file.isEmpty())
+        if (const QString why = wavProblem(file); !why.isEmpty())
+            return why;
+    tester_->load(cue, file.isEmpty() ? builtInCue(cue) : file);
+    tester_->setVolume(volumeGain(volume));
+    tester_->play(cue);
+    return QString();
+}
+
 void SoundCues::play(Cue cue)
 {
     if (!active_)
