@@ -8,6 +8,7 @@
 #include "ini/IniProfile.h"
 #include "platform/Dialogs.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPushButton>
@@ -35,11 +36,15 @@ frmCoaching::frmCoaching(CoachingServices services, QWidget* parent)
             if (s.section == p->section())
                 p->show(s, services_.notices);
 
+    // Each page starts at its switch, so the keyboard finds its fields in the same order.
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (auto* p = qobject_cast<CoachingPage*>(tabs_->widget(index)))
+        if (auto* p = qobject_cast<CoachingPage*>(tabs_->widget(index))) {
+            p->switchBox()->setFocus();
             p->opened();
+        }
     });
     pages_.front()->opened();
+    pages_.front()->switchBox()->setFocus();
     connect(buttons_, &QDialogButtonBox::accepted, this, &frmCoaching::cmdOK_Click);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
