@@ -29,7 +29,7 @@ QLabel* CoachingPage::problemLabel(const QString& entry)
     QLabel*& label = labels_[entry];
     if (!label) {
         label = new QLabel(this);
-        label->setObjectName(section_ + u'.' + (entry.isEmpty() ? QStringLiteral("") : entry) +
+        label->setObjectName(section_ + (entry.isEmpty() ? QString() : u'.' + entry) +
                              QStringLiteral(".Problem"));
         styleProblemLabel(label);
     }
