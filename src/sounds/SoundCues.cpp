@@ -83,7 +83,7 @@ QString SoundCues::testCue(Cue cue, const QString& file, int volume)
         return tester_ ? QStringLiteral("no audio device found")
                        : QStringLiteral("the sound module cannot be loaded");
     if (!file.isEmpty())
-        if (const QString why = wavProblem(file); !why.isEmpty())
+        if (QString why = wavProblem(file); !why.isEmpty())
             return why;
     tester_->load(cue, file.isEmpty() ? builtInCue(cue) : file);
     tester_->setVolume(volumeGain(volume));

@@ -208,4 +208,4 @@ sleep 2
 e2e_shot tooltip
 e2e_close
 e2e_wait_exit 15
-echo "$e2e_passed passed, 0 failed"
+e2e_finish
