@@ -49,6 +49,9 @@ void TestCoachingValues::written_data()
     QTest::newRow("hotkeys on again: the same keys back")
         << QByteArray("[hotkeys.off]\r\nRow1=F1\r\n") << "Hotkeys" << QString() << "on"
         << QByteArray("[Hotkeys]\r\nRow1=F1\r\n");
+    QTest::newRow("hotkeys on with no keys yet: the header alone")
+        << QByteArray("[Log]\r\nEnabled=False") << "Hotkeys" << QString() << "on"
+        << QByteArray("[Log]\r\nEnabled=False\r\n[Hotkeys]\r\n");
     QTest::newRow("a key set while off goes into the off section")
         << QByteArray("[ServerLog.Off]\r\nFile=games.log\r\n") << "ServerLog"
         << "Rows"

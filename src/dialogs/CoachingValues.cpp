@@ -109,6 +109,9 @@ bool applyCoachingValues(platform::ProfileFile& file, const CoachingValues& befo
             } else if (!(a.on ? file.renameSection(a.offName(), a.section)
                               : file.renameSection(a.section, a.offName()))) {
                 return false;
+            } else if (a.on && !file.addSection(a.section)) {
+                // Turned on with no keys yet: the header alone says it is on.
+                return false;
             }
         }
         const QString block = blockOf(a, a.on);

@@ -379,6 +379,22 @@ bool ProfileFile::hasSection(const QString& section) const
     return found;
 }
 
+bool ProfileFile::addSection(const QString& section)
+{
+    const QStringView wanted = trimBlanks(section);
+    if (!canWrite(wanted, u"key", QStringView()) || !usable_ || readOnly_)
+        return false;
+    if (hasSection(section))
+        return true;
+    const QByteArray eol = lineEndOf(data_);
+    // A last line without its end is ended first, as a new key's line is.
+    if (data_.size() > bomLength(data_) && !data_.endsWith('\n'))
+        data_ += data_.endsWith('\r') ? QByteArrayLiteral("\n") : eol;
+    data_ += '[' + wanted.toLatin1() + ']' + eol;
+    changed_ = true;
+    return true;
+}
+
 bool ProfileFile::renameSection(const QString& from, const QString& to)
 {
     const QStringView wantedFrom = trimBlanks(from);

@@ -61,6 +61,9 @@ public:
     bool setTextValue(const QString& section, const QString& key, const QString& value);
     // Whether the file has a header of the section (in any letter case).
     bool hasSection(const QString& section) const;
+    // Adds the section's header at the end of the file when the file has none; false when it
+    // cannot be written.
+    bool addSection(const QString& section);
     // Gives every header of the section the new name, each in its place, every other byte kept
     // (a section that is switched off by its name). True also when there is no such header.
     bool renameSection(const QString& from, const QString& to);
