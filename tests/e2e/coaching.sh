@@ -6,7 +6,7 @@
 # "Cancel" leaves the file and the running keys as they were. During a match, a problem of
 # each addition (a key given twice, no audio device, a match log that cannot be written, a
 # server log that cannot be followed) opens no box: the mark beside the map name shows it.
-# Takes about 40 s.
+# Takes about a minute.
 #
 # usage: tests/e2e/coaching.sh BUILD_DIR   (same variables as run_e2e.sh)
 set -euo pipefail
