@@ -4,6 +4,7 @@
 #include "app/MainMenu.h"
 #include "dialogs/frmOptions.h"
 #include "hotkeys/HotkeySettings.h"
+#include "settings/ProblemNotices.h"
 #include "sounds/CuePlayer.h"
 
 #include <QApplication>
@@ -610,6 +611,8 @@ void TestHotkeys::unusableKeysReportedOnceOthersWork()
     f.window().ReadIniFile();
     turnEventLoop();
     QCOMPARE(f.messageCount(), 1);
+    // Paused, for no box opens while the match clock runs.
+    QVERIFY(keyboard->type(QStringLiteral("F9")));
     QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys(keys + "Row5=Ctrl+Alt+Bar\r\n")));
     f.window().ReadIniFile();
     turnEventLoop();
@@ -780,10 +783,14 @@ void TestHotkeys::keyDownThroughKeyboardChange()
         QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:28"));
     }
     turnEventLoop();
-    QCOMPARE(f.messageCount(), kept ? 0 : 1);
+    // The match clock runs: no box, the notice alone tells it.
+    QCOMPARE(f.messageCount(), 0);
+    const QList<Notice> notices =
+        f.window().notices().about(QStringLiteral("Hotkeys"), QStringLiteral("Row1"));
+    QCOMPARE(notices.size(), kept ? 0 : 1);
     if (!kept)
-        QVERIFY(f.lastMessage()->text.endsWith(
-            QStringLiteral("\"Row1=Ctrl+Alt+1\": this keyboard has no key for Ctrl+Alt+1.")));
+        QCOMPARE(notices.front().text,
+                 QStringLiteral("\"Row1=Ctrl+Alt+1\": this keyboard has no key for Ctrl+Alt+1."));
 }
 
 void TestHotkeys::unavailablePlatformReportedOnce()
@@ -853,20 +860,24 @@ void TestHotkeys::reportBoxWaitsForFinishedWindow()
              (QStringList{"Ctrl+Alt+1", "Ctrl+Alt+3", "Ctrl+Alt+0", "F9"}));
     QCOMPARE(f.messageCount(), 0);
     QVERIFY(keyboard->type(QStringLiteral("F9")));
+    QVERIFY(f.window().notices().notices().isEmpty());
     turnEventLoop();
-    QCOMPARE(f.messageCount(), 1);
-    QCOMPARE(f.lastMessage()->title, QStringLiteral("Hotkeys"));
+    // The match clock runs, so the report is a notice without its box.
+    QCOMPARE(f.messageCount(), 0);
+    QCOMPARE(f.window().notices().about(QStringLiteral("Hotkeys"), QStringLiteral("Row2")).size(),
+             1);
     QCOMPARE(f.vars().MatchState, QStringLiteral("going"));
     QVERIFY(f.window().timerMatch().isRunning());
 
-    // Readings close together show what they found in one box.
+    // Paused, readings close together show what they found in one box.
+    QVERIFY(keyboard->type(QStringLiteral("F9")));
     QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys("Row1=Foo\r\n")));
     f.window().ReadIniFile();
     QVERIFY(writeFileBytes(f.settingsPath(), withHotkeys("Row2=Bar\r\n")));
     f.window().ReadIniFile();
-    QCOMPARE(f.messageCount(), 1);
+    QCOMPARE(f.messageCount(), 0);
     turnEventLoop();
-    QCOMPARE(f.messageCount(), 2);
+    QCOMPARE(f.messageCount(), 1);
     QVERIFY(f.lastMessage()->text.contains(QStringLiteral("\"Row1=Foo\"")));
     QVERIFY(f.lastMessage()->text.contains(QStringLiteral("\"Row2=Bar\"")));
 }

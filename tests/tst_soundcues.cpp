@@ -104,6 +104,7 @@ private slots:
     void unusableFileFallsBackAndIsReportedOnce_data();
     void unusableFileFallsBackAndIsReportedOnce();
     void noAudioDeviceSaidOnce();
+    void testCueOnAPlayerOfItsOwn();
 
 private:
     // The program's services, with a player that records into record_.
@@ -572,6 +573,38 @@ void TestSoundCues::noAudioDeviceSaidOnce()
     QVERIFY(record_.plays.empty());
     QCOMPARE(f.row(1).lblTimer->text(), QStringLiteral("00:00"));
     QCOMPARE(f.messageCount(), 0);
+}
+
+void TestSoundCues::testCueOnAPlayerOfItsOwn()
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("mine.wav"));
+    QVERIFY(writeFileBytes(wav, silentWav()));
+    MainWindowFixture f(withSounds("Enabled=True\r\nVolume=100\r\n"), recording());
+    record_.clock = &f.clock;
+    QCOMPARE(record_.made, 1);
+    const std::size_t loaded = record_.loads.size();
+    // The coach's file at the dialog's volume, on a second player: the cues in use keep
+    // their sounds and their volume.
+    QCOMPARE(f.window().soundCues().testCue(Cue::RowBack, wav, 0), QString());
+    QCOMPARE(record_.made, 2);
+    QCOMPARE(record_.loads.size(), loaded + 1);
+    QCOMPARE(record_.loads.back(), std::make_pair(Cue::RowBack, wav));
+    QCOMPARE(record_.gain, 0.0);
+    QCOMPARE(record_.plays.size(), std::size_t(1));
+    QCOMPARE(record_.plays.back().cue, Cue::RowBack);
+    QVERIFY(f.window()
+                .soundCues()
+                .testCue(Cue::RowBack, dir.filePath(QStringLiteral("none.wav")), 50)
+                .contains(QStringLiteral("no such file")));
+    QCOMPARE(record_.plays.size(), std::size_t(1));
+    // The device is looked for at each test: gone, nothing plays and the dialog is told.
+    record_.output = false;
+    QVERIFY(!f.window().soundCues().audioDevice());
+    QCOMPARE(f.window().soundCues().testCue(Cue::MatchEnd, QString(), 50),
+             QStringLiteral("no audio device found"));
+    QCOMPARE(record_.plays.size(), std::size_t(1));
+    QCOMPARE(record_.made, 2);
 }
 
 QTEST_MAIN(TestSoundCues)

@@ -4,6 +4,7 @@
 #include "core/modVars.h"
 #include "dialogs/OptionsHost.h"
 #include "dialogs/frmAbout.h"
+#include "dialogs/frmCoaching.h"
 #include "dialogs/frmOptions.h"
 #include "platform/AlwaysOnTop.h"
 #include "platform/Dialogs.h"
@@ -15,13 +16,16 @@
 #include <utility>
 
 MainMenu::MainMenu(OptionsHost& host, MapLoader& loader, TunePanel& tune, WebPageOpener openWebPage,
-                   std::function<void()> endNow)
+                   std::function<void()> endNow, std::function<CoachingServices()> coaching)
     : host_(host), loader_(loader), tune_(tune), openWebPage_(std::move(openWebPage)),
-      endNow_(std::move(endNow)), mnuCoach_(new QMenu(QStringLiteral("Coach"), host.mainWindow())),
+      endNow_(std::move(endNow)), coaching_(std::move(coaching)),
+      mnuCoach_(new QMenu(QStringLiteral("Coach"), host.mainWindow())),
       mnuMatchTimer_(new QMenu(QStringLiteral("Match Timer"), host.mainWindow()))
 {
     mnuCoach_->addAction(QStringLiteral("Load Map"), this, [this] { loader_.mnuLoad_Click(); });
     mnuCoach_->addAction(QStringLiteral("Options ..."), this, [this] { mnuOptions_Click(); });
+    // The one entry the additions add: where the coach sets them.
+    mnuCoach_->addAction(QStringLiteral("Coaching ..."), this, [this] { mnuCoaching_Click(); });
     mnuCoach_->addSeparator();
     mnuCoach_->addAction(QStringLiteral("About Tavik"), this, [this] { mnuAbout_Click(); });
     mnuCoach_->addAction(QStringLiteral("Exit"), this, [this] { mnuExit_Click(); });
@@ -58,6 +62,11 @@ template <class Dialog, class... Args> void MainMenu::showModal(Args&&... args)
 void MainMenu::mnuOptions_Click()
 {
     showModal<frmOptions>(host_);
+}
+
+void MainMenu::mnuCoaching_Click()
+{
+    showModal<frmCoaching>(coaching_());
 }
 
 void MainMenu::mnuAbout_Click()

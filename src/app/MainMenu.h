@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/CoachingServices.h"
 #include "platform/OpenWeb.h"
 
 #include <QObject>
@@ -16,9 +17,10 @@ class MainMenu : public QObject
 {
     Q_OBJECT
 public:
-    // openWebPage is the about box's way to the browser.
+    // openWebPage is the about box's way to the browser; coaching gives what the "Coaching ..."
+    // dialog reaches, at each opening.
     MainMenu(OptionsHost& host, MapLoader& loader, TunePanel& tune, WebPageOpener openWebPage,
-             std::function<void()> endNow);
+             std::function<void()> endNow, std::function<CoachingServices()> coaching);
     ~MainMenu() override;
 
     QMenu* mnuCoach() const { return mnuCoach_; }
@@ -27,6 +29,7 @@ public:
     void cmdPopup_Click();
     void popUpMatchTimer();
     void mnuOptions_Click();
+    void mnuCoaching_Click();
     void mnuAbout_Click();
     void mnuExit_Click();
 
@@ -38,6 +41,7 @@ private:
     TunePanel& tune_;
     WebPageOpener openWebPage_;
     std::function<void()> endNow_;
+    std::function<CoachingServices()> coaching_;
     QMenu* mnuCoach_;
     QMenu* mnuMatchTimer_;
 };

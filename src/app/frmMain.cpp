@@ -14,8 +14,10 @@
 #include "platform/AlwaysOnTop.h"
 #include "platform/Dialogs.h"
 #include "platform/PlatformChoice.h"
+#include "platform/SettingsLocation.h"
 #include "serverlog/ServerLog.h"
 #include "settings/IniSettings.h"
+#include "settings/ProblemNotices.h"
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 #include "sounds/SoundCues.h"
@@ -23,12 +25,14 @@
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
 #include "timing/TunePanel.h"
+#include "window/ProblemMark.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
+#include <QUrl>
 
 using platform::MouseAction;
 
@@ -43,6 +47,9 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     setWindowTitle(QStringLiteral("Tavik"));
     setWindowIcon(programIcon());
     createFixedControls();
+    notices_ = new ProblemNotices(this);
+    notices_->setBoxesHeld([this] { return vars_.MatchState == matchstate::Going; });
+    problemMark_ = std::make_unique<ProblemMark>(*this, *lblMapName_[1], *notices_);
 
     parts_ = std::make_unique<MainParts>(MainParts{vars_,
                                                    board_,
@@ -65,10 +72,13 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
                                             [this](int i) { wireRow(i); });
     layout_->createTemplates();
     loader_ = std::make_unique<MapLoader>(*parts_, *layout_, *appearance_);
-    menu_ = std::make_unique<MainMenu>(*this, *loader_, *picTune_, services.openWebPage, [this] {
-        ending_ = true;
-        endProgram_();
-    });
+    menu_ = std::make_unique<MainMenu>(
+        *this, *loader_, *picTune_, services.openWebPage,
+        [this] {
+            ending_ = true;
+            endProgram_();
+        },
+        [this, open = services.openWebPage] { return coachingServices(open); });
     hotkeys_ = std::make_unique<Hotkeys>(*parts_, services.makeHotkeys,
                                          [this] { sounds_->hotkeyRefused(); });
     // The cue is played before the line is written, so the disk never delays a sound.
@@ -97,7 +107,8 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
     };
     lblMatchStatus_->setMouseHandler(clockMouse);
     lblMatchTimer_->setMouseHandler(clockMouse);
-    for (auto& label : lblMapName_) {
+    for (platform::Label* label :
+         {lblMapName_[0].get(), lblMapName_[1].get(), &problemMark_->mark()}) {
         label->setMouseHandler([this](MouseAction action, Qt::MouseButton button) {
             if (action == MouseAction::DoubleClick && button == Qt::LeftButton) {
                 drag_.end();
@@ -323,13 +334,39 @@ bool frmMain::ReadIniFile(const QString& IniFile)
     const platform::ProfileFile settings(iniFilePath());
     const bool read = IniFile.isEmpty() ? ::ReadIniFile(vars_, dialogs_, this, settings)
                                         : ::ReadIniFile(vars_, dialogs_, this, IniFile);
+    readAdditions(settings);
+    return read;
+}
+
+CoachingServices frmMain::coachingServices(const WebPageOpener& open)
+{
+    return {
+        .dialogs = dialogs_,
+        .settingsPath = iniFilePath(),
+        .notices = notices_,
+        .apply = [this] { readAdditions(); },
+        .audioDevice = [this] { return sounds_->audioDevice(); },
+        .testCue = [this](Cue cue, const QString& file,
+                          int volume) { return sounds_->testCue(cue, file, volume); },
+        .logFolder = platform::logFolder(),
+        .openFolder =
+            [open](const QString& folder) { open(QUrl::fromLocalFile(folder).toString()); },
+    };
+}
+
+void frmMain::readAdditions()
+{
+    readAdditions(platform::ProfileFile(iniFilePath()));
+}
+
+void frmMain::readAdditions(const platform::ProfileFile& settings)
+{
     // The hotkeys live in the settings file alone; each reading of the settings takes them anew.
     hotkeys_->readSettings(settings);
     // Option sets carry no sounds or log either: those are always read from the settings file.
     sounds_->readSettings(settings);
     matchLog_->readSettings(settings);
     serverLog_->readSettings(settings);
-    return read;
 }
 
 IniWriteReport frmMain::WriteIniFile(const QString& IniFile)

@@ -4,7 +4,9 @@
 #include "controls/ControlSurface.h"
 #include "controls/WindowDrag.h"
 #include "core/modVars.h"
+#include "dialogs/CoachingServices.h"
 #include "dialogs/OptionsHost.h"
+#include "platform/OpenWeb.h"
 #include "window/Board.h"
 #include "window/MainParts.h"
 #include "window/TimingObserver.h"
@@ -27,7 +29,13 @@ class Hotkeys;
 class SoundCues;
 class MatchLog;
 class ServerLog;
+class ProblemNotices;
+class ProblemMark;
 struct Services;
+namespace platform
+{
+class ProfileFile;
+}
 namespace usagecounters
 {
 class LockedUpdate;
@@ -58,6 +66,8 @@ public:
     void AjusteLargeur() override;
     bool ReadIniFile(const QString& IniFile = QString()) override;
     IniWriteReport WriteIniFile(const QString& IniFile = QString()) override;
+    // Reads the additions' sections of the settings file again and applies them.
+    void readAdditions();
     void setMatchTimerText(const QString& text) override;
 
     void AlwaysOnTop(bool Top);
@@ -83,6 +93,8 @@ public:
     MatchLog& matchLog() { return *matchLog_; }
     ServerLog& serverLog() { return *serverLog_; }
     const IconSamples& icoSample() const { return icoSample_; }
+    ProblemNotices& notices() { return *notices_; }
+    ProblemMark& problemMark() { return *problemMark_; }
 
     // Closes the window as the coach would, for a request from outside it (a termination
     // signal, the end of the desktop session), whatever box or dialog is open: each is
@@ -99,6 +111,9 @@ protected:
 
 private:
     void createFixedControls();
+    void readAdditions(const platform::ProfileFile& settings);
+    // What the "Coaching ..." dialog reaches; open shows a folder.
+    CoachingServices coachingServices(const WebPageOpener& open);
     void wireRow(int index);
     void Form_Load();
     void Form_Unload();
@@ -133,6 +148,8 @@ private:
     std::unique_ptr<SoundCues> sounds_;
     std::unique_ptr<MatchLog> matchLog_;
     std::unique_ptr<ServerLog> serverLog_;
+    ProblemNotices* notices_ = nullptr; // a child object, found by the additions' reports
+    std::unique_ptr<ProblemMark> problemMark_;
 
     // Every control of every row reports to this one handler with its row's index.
     platform::Control::IndexedMouseHandler rowMouse_;

@@ -354,9 +354,79 @@ std::vector<std::pair<QString, QString>> ProfileFile::entries(const QString& sec
 
 bool ProfileFile::setValue(const QString& section, const QString& key, const QString& value)
 {
+    if (!canWrite(trimBlanks(section), trimBlanks(key), value))
+        return false;
+    return setBytes(section, key, value.toLatin1());
+}
+
+bool ProfileFile::setTextValue(const QString& section, const QString& key, const QString& value)
+{
+    if (!canWrite(trimBlanks(section), trimBlanks(key), QStringView()) || value.contains(u'\n') ||
+        value.contains(u'\r'))
+        return false;
+    return setBytes(section, key, value.toUtf8());
+}
+
+bool ProfileFile::hasSection(const QString& section) const
+{
+    const QStringView wanted = trimBlanks(section);
+    bool found = false;
+    forEachLine(data_, [&](const Line& line) {
+        const ParsedLine parsed = parseLine(data_, line);
+        found = parsed.kind == LineKind::Section && sameName(parsed.name, wanted);
+        return !found;
+    });
+    return found;
+}
+
+bool ProfileFile::addSection(const QString& section)
+{
+    const QStringView wanted = trimBlanks(section);
+    if (!canWrite(wanted, u"key", QStringView()) || !usable_ || readOnly_)
+        return false;
+    if (hasSection(section))
+        return true;
+    const QByteArray eol = lineEndOf(data_);
+    // A last line without its end is ended first, as a new key's line is.
+    if (data_.size() > bomLength(data_) && !data_.endsWith('\n'))
+        data_ += data_.endsWith('\r') ? QByteArrayLiteral("\n") : eol;
+    data_ += '[' + wanted.toLatin1() + ']' + eol;
+    changed_ = true;
+    return true;
+}
+
+bool ProfileFile::renameSection(const QString& from, const QString& to)
+{
+    const QStringView wantedFrom = trimBlanks(from);
+    const QStringView wantedTo = trimBlanks(to);
+    if (!canWrite(wantedTo, u"key", QStringView()) || !usable_ || readOnly_)
+        return false;
+    // Each header's name is replaced where it stands; the blanks and comments around it stay.
+    QByteArray out;
+    qsizetype copied = 0;
+    forEachLine(data_, [&](const Line& line) {
+        const ParsedLine parsed = parseLine(data_, line);
+        if (parsed.kind == LineKind::Section && sameName(parsed.name, wantedFrom)) {
+            const qsizetype at = parsed.name.data() - data_.constData();
+            out.append(QByteArrayView(data_).sliced(copied, at - copied));
+            out.append(wantedTo.toLatin1());
+            copied = at + parsed.name.size();
+        }
+        return true;
+    });
+    if (copied == 0)
+        return true;
+    out.append(QByteArrayView(data_).sliced(copied));
+    data_ = std::move(out);
+    changed_ = true;
+    return true;
+}
+
+bool ProfileFile::setBytes(const QString& section, const QString& key, const QByteArray& bytes)
+{
     const QStringView wantedSection = trimBlanks(section);
     const QStringView wantedKey = trimBlanks(key);
-    if (!canWrite(wantedSection, wantedKey, value) || !usable_ || readOnly_)
+    if (!usable_ || readOnly_)
         return false;
 
     bool inSection = false;
@@ -384,7 +454,6 @@ bool ProfileFile::setValue(const QString& section, const QString& key, const QSt
         return true;
     });
 
-    const QByteArray bytes = value.toLatin1();
     QByteArray out;
     if (existing) {
         out.reserve(data_.size() + bytes.size());

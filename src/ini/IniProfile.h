@@ -56,6 +56,17 @@ public:
     std::vector<std::pair<QString, QString>> entries(const QString& section) const;
     // Changes the key in memory; false when the key or the file cannot be written.
     bool setValue(const QString& section, const QString& key, const QString& value);
+    // The same for the additions' sections, whose values are written as UTF-8 (as textValue()
+    // reads them); a value of more than one line is refused.
+    bool setTextValue(const QString& section, const QString& key, const QString& value);
+    // Whether the file has a header of the section (in any letter case).
+    bool hasSection(const QString& section) const;
+    // Adds the section's header at the end of the file when the file has none; false when it
+    // cannot be written.
+    bool addSection(const QString& section);
+    // Gives every header of the section the new name, each in its place, every other byte kept
+    // (a section that is switched off by its name). True also when there is no such header.
+    bool renameSection(const QString& from, const QString& to);
     // Replaces the file atomically when something changed; false when it could not.
     bool save();
 
@@ -69,6 +80,8 @@ public:
     QString errorString() const { return errorString_; }
 
 private:
+    // setValue() and setTextValue() once the value's bytes are made.
+    bool setBytes(const QString& section, const QString& key, const QByteArray& bytes);
     // The key's bytes, blanks around them removed; nothing when the key is missing.
     std::optional<QByteArrayView> rawValue(const QString& section, const QString& key) const;
     // Calls visit(name, value) with the bytes of each key line of the section, in the order of

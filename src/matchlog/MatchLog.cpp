@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PathLookup.h"
 #include "platform/SettingsLocation.h"
+#include "settings/ProblemNotices.h"
 #include "window/MainParts.h"
 
 #include <QDir>
@@ -179,4 +180,6 @@ void MatchLog::failed(const QString& message)
         return;
     failureTold_ = true;
     qWarning("Tavik: match log: %s.", qPrintable(message));
+    if (ProblemNotices* notices = ProblemNotices::of(&p_.form))
+        notices->post({problems_.section(), QString(), message + u'.'});
 }

@@ -58,7 +58,7 @@ void ServerLog::problem(const QString& text, bool aboutFile)
     if (aboutFile)
         problems_.report(p_.dialogs, &p_.form, {text});
     else
-        qWarning("Tavik: server log: %s", qPrintable(text));
+        problems_.notify(&p_.form, {text});
 }
 
 void ServerLog::takeLines(const QList<QByteArray>& lines)

@@ -49,9 +49,8 @@ void SoundCues::readSettings(const platform::ProfileFile& file)
         return;
     }
     if (!player_->hasOutput()) {
-        if (!noOutputTold_)
-            qWarning("Tavik: sounds: no audio device found; the cues are off.");
-        noOutputTold_ = true;
+        // Never a box: the cues are a help, and the device may come back with the next reading.
+        problems_.notify(parent_, {QStringLiteral("no audio device found; the cues are off.")});
         report(problems);
         return;
     }
@@ -69,6 +68,27 @@ void SoundCues::readSettings(const platform::ProfileFile& file)
     player_->setVolume(volumeGain(settings.volume));
     active_ = true;
     report(problems);
+}
+
+bool SoundCues::audioDevice()
+{
+    if (!tester_)
+        tester_ = makePlayer_();
+    return tester_ && tester_->hasOutput();
+}
+
+QString SoundCues::testCue(Cue cue, const QString& file, int volume)
+{
+    if (!audioDevice())
+        return tester_ ? QStringLiteral("no audio device found")
+                       : QStringLiteral("the sound module cannot be loaded");
+    if (!file.isEmpty())
+        if (QString why = wavProblem(file); !why.isEmpty())
+            return why;
+    tester_->load(cue, file.isEmpty() ? builtInCue(cue) : file);
+    tester_->setVolume(volumeGain(volume));
+    tester_->play(cue);
+    return QString();
 }
 
 void SoundCues::play(Cue cue)

@@ -35,6 +35,13 @@ public:
     // cues whose file changed. A problem with a setting or a file is shown once in a message box;
     // a missing audio device is said once on standard error.
     void readSettings(const platform::ProfileFile& settings);
+    // For the coaching dialog: whether there is an audio device now, looked for again (the
+    // player is made for it if need be).
+    bool audioDevice();
+    // Plays the cue's sound now, from the file (empty: the built-in one) at the volume (0 to
+    // 100), whether the sounds are on or not, on a player of its own, so the cues in use stay
+    // as they are. The reason when it cannot play; empty when it plays.
+    QString testCue(Cue cue, const QString& file, int volume);
     // Whether cues are played now.
     bool active() const { return active_; }
 
@@ -55,8 +62,8 @@ private:
     QWidget* parent_;
     CuePlayerFactory makePlayer_;
     std::unique_ptr<CuePlayer> player_;
+    std::unique_ptr<CuePlayer> tester_;
     bool active_ = false;
-    bool noOutputTold_ = false;
     bool trace_ = false;
     SectionProblems problems_{QStringLiteral("Sounds"), QStringLiteral("sounds"),
                               QStringLiteral("Some sound settings of %1 are not in use")};

@@ -81,8 +81,8 @@ xdotool search --name '^Tavik Options$' >/dev/null 2>&1 && fail "Esc did not clo
 if $have_wm; then above || fail "always-on-top not applied again after the options dialog"; fi
 xdotool getwindowgeometry "$main" >/dev/null 2>&1 || fail "the main window was re-created"
 
-# "About Tavik": 5610 x 3765 twips.
-open_menu_entry 3
+# "About Tavik": 5610 x 3765 twips ("Coaching ..." comes before it).
+open_menu_entry 4
 about=$(find_window 'About Tavik' 374x251) || fail "about box of 374x251 pixels not shown"
 sleep 0.3
 import -window root "$shots/about.png"
@@ -102,7 +102,7 @@ if $have_wm; then above && fail "always-on-top still on after choosing No"; fi
 grep -q 'OnTop=False' "$work/Tavik.ini" || fail "OK did not save OnTop=False"
 
 # "Exit" ends the program at once, with the settings written but not the timed items.
-open_menu_entry 4
+open_menu_entry 5
 for _ in $(seq 50); do kill -0 "$tavik" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$tavik" 2>/dev/null && fail "Exit did not end the program"
 ini=$(tr -d '\r' <"$work/Tavik.ini")

@@ -124,7 +124,7 @@ wait_window() {
         e2e_fail "no window \"$1\" is shown; see $E2E_SHOT"
     }
 }
-# Opens the entry of the main menu N places down ("Load Map" is 1, "About Tavik" 3).
+# Opens the entry of the main menu N places down ("Load Map" is 1, "About Tavik" 4).
 open_menu_entry() {
     local keys=() i
     for ((i = 0; i < $1; i++)); do keys+=(Down); done
@@ -176,7 +176,7 @@ keys_once
 # The about box.
 launch_copy about
 move_to 250 150
-open_menu_entry 3
+open_menu_entry 4
 wait_window 'About Tavik'
 term_with_open "the about box" 04-about
 e2e_expect_ini Form PosX 3750

@@ -215,7 +215,7 @@ sleep 0.5
 # compositor, so the stored one is kept for the next start on X.
 xdotool mousemove --sync $((x2 + 119)) $((y2 + 10)) click 1
 sleep 0.5
-xdotool key Down Down Down Down Return
+xdotool key Down Down Down Down Down Return
 e2e_wait_exit 15
 e2e_pass "on Wayland \"Exit\" ends Tavik with status 0"
 e2e_expect_ini Form PosX 1500

@@ -1,0 +1,128 @@
+#include "dialogs/CoachingHotkeysPage.h"
+
+#include "core/ItemCatalogue.h"
+#include "dialogs/KeyField.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr int RowKeys = 20;
+}
+
+CoachingHotkeysPage::CoachingHotkeysPage(QWidget* parent)
+    : CoachingPage(QStringLiteral("Hotkeys"), QStringLiteral("Use hotkeys"), parent)
+{
+    auto* inner = new QWidget;
+    auto* grid = new QGridLayout(inner);
+    int line = 0;
+    auto addLine = [&](const QString& caption, const QString& entry, const QString& second) {
+        grid->addWidget(new QLabel(caption, inner), line, 0);
+        grid->addWidget(addField(entry), line, 1);
+        QLabel* problems = problemLabel(entry);
+        if (!second.isEmpty()) {
+            grid->addWidget(addField(second), line, 2);
+            auto* both = new QVBoxLayout;
+            both->addWidget(problems);
+            both->addWidget(problemLabel(second));
+            grid->addLayout(both, line, 3);
+        } else {
+            grid->addWidget(problems, line, 2, 1, 2);
+        }
+        ++line;
+    };
+    auto addHeading = [&](const QString& text) {
+        auto* heading = new QLabel(text, inner);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        grid->addWidget(heading, line++, 0);
+    };
+    addLine(QStringLiteral("Match clock (start, pause)"), QStringLiteral("MatchClock"), QString());
+    addLine(QStringLiteral("Undo the last start (5 s)"), QStringLiteral("Undo"), QString());
+    addHeading(QStringLiteral("Items"));
+    grid->addWidget(new QLabel(QStringLiteral("Starts its next row"), inner), line - 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Resets a row"), inner), line - 1, 2);
+    for (const CatalogueEntry& item : ItemCatalogue) {
+        const QString code = QLatin1String(item.code);
+        addLine(code, QStringLiteral("Item.") + code, QStringLiteral("Reset.") + code);
+    }
+    addHeading(QStringLiteral("Rows by their place on the board"));
+    for (int row = 1; row <= RowKeys; ++row) {
+        const QString name = QStringLiteral("Row%1").arg(row);
+        addLine(name, name, QString());
+    }
+    grid->setColumnStretch(3, 1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(inner);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    body()->addWidget(scroll);
+}
+
+KeyField* CoachingHotkeysPage::addField(const QString& entry)
+{
+    auto* field = new KeyField(this);
+    field->setObjectName(QStringLiteral("Hotkeys.") + entry);
+    field->setAccessibleName(entry);
+    fields_.insert(entry, field);
+    connect(field, &QKeySequenceEdit::keySequenceChanged, this, [this, entry] {
+        unreadable_.remove(entry);
+        edited(entry);
+        checkTwice();
+    });
+    return field;
+}
+
+void CoachingHotkeysPage::showValues(const CoachingSection& values)
+{
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        const QString written = values.value(it.key());
+        const QSignalBlocker quiet(it.value());
+        if (it.value()->setKeyText(written))
+            unreadable_.remove(it.key());
+        else
+            unreadable_[it.key()] = written;
+        shownText_[it.key()] = it.value()->keyText();
+    }
+    checkTwice();
+}
+
+void CoachingHotkeysPage::storeValues(CoachingSection& values) const
+{
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        const QString now = it.value()->keyText();
+        // An untouched field keeps the entry as written, in its spelling, even one that is
+        // not a key: the file is changed only where the coach changed something.
+        if (now != shownText_.value(it.key()))
+            values.setValue(it.key(), now);
+    }
+}
+
+void CoachingHotkeysPage::checkTwice()
+{
+    QMultiMap<QString, QString> byKey;
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
+        if (const QString key = it.value()->keyText(); !key.isEmpty())
+            byKey.insert(key, it.key());
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        const QString key = it.value()->keyText();
+        if (key.isEmpty() && unreadable_.contains(it.key())) {
+            setLiveProblem(it.key(), QStringLiteral("The file writes \"%1\", which is not one key; "
+                                                    "it stays as written until a key is set.")
+                                         .arg(unreadable_.value(it.key())));
+            continue;
+        }
+        QStringList others = key.isEmpty() ? QStringList() : byKey.values(key);
+        others.removeAll(it.key());
+        others.sort();
+        setLiveProblem(it.key(), others.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral("%1 is given to %2 too; only one of them "
+                                                      "can have it.")
+                                           .arg(key, others.join(QStringLiteral(", "))));
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dialogs/CoachingPage.h"
+
+struct CoachingServices;
+class QComboBox;
+class QLineEdit;
+
+// The server log: on/off, the game server's log file (typed or chosen), and whether its lines
+// start the rows and the match clock.
+class CoachingServerLogPage : public CoachingPage
+{
+    Q_OBJECT
+public:
+    CoachingServerLogPage(const CoachingServices& services, QWidget* parent = nullptr);
+
+    QLineEdit* fileField() const { return file_; }
+    QComboBox* rowsBox() const { return rows_; }
+    QComboBox* clockBox() const { return clock_; }
+
+protected:
+    void showValues(const CoachingSection& values) override;
+    void storeValues(CoachingSection& values) const override;
+
+private:
+    QComboBox* addSwitch(const QString& key, const QString& caption);
+    void showSwitch(QComboBox* box, const QString& written);
+
+    const CoachingServices& services_;
+    QLineEdit* file_;
+    QComboBox* rows_;
+    QComboBox* clock_;
+    CoachingSection shown_;
+};

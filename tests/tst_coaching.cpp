@@ -1,0 +1,405 @@
+#include "app/MainMenu.h"
+#include "app/Services.h"
+#include "dialogs/CoachingHotkeysPage.h"
+#include "dialogs/CoachingMatchLogPage.h"
+#include "dialogs/CoachingServerLogPage.h"
+#include "dialogs/CoachingSoundsPage.h"
+#include "dialogs/KeyField.h"
+#include "dialogs/frmCoaching.h"
+#include "settings/ProblemNotices.h"
+#include "support/Files.h"
+#include "support/TestFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace
+{
+
+const QByteArray HandEdited = "; the coach's file\r\n"
+                              "[Hotkeys]\r\n"
+                              "MatchClock = ctrl+alt+0 \r\n"
+                              "Row2=Ctrl+Alt+2\r\n"
+                              "Row3=Nothing\r\n"
+                              "Unknown=1\r\n"
+                              "[Sounds]\r\n"
+                              "Enabled=1\r\n"
+                              "Volume=40\r\n"
+                              "BackWav=missing.wav\r\n"
+                              "[ServerLog.Off]\r\n"
+                              "File=/srv/games.log\r\n"
+                              "MatchClock=sometimes\r\n";
+
+// The dialog's services with doubles that record what the dialog asked of them.
+struct Recorder {
+    int applied = 0;
+    int deviceLooks = 0;
+    bool device = true;
+    QStringList tests;
+    QStringList opened;
+};
+
+CoachingServices servicesFor(platform::DialogService& dialogs, const QString& path, Recorder& r,
+                             const ProblemNotices* notices = nullptr)
+{
+    return {
+        .dialogs = dialogs,
+        .settingsPath = path,
+        .notices = notices,
+        .apply = [&r] { ++r.applied; },
+        .audioDevice =
+            [&r] {
+                ++r.deviceLooks;
+                return r.device;
+            },
+        .testCue =
+            [&r](Cue cue, const QString& file, int volume) {
+                r.tests << QStringLiteral("%1 %2 %3").arg(cueKey(cue), file).arg(volume);
+                return QString();
+            },
+        .logFolder = QFileInfo(path).dir().filePath(QStringLiteral("logs")),
+        .openFolder = [&r](const QString& folder) { r.opened << folder; },
+    };
+}
+
+QByteArray settingsAnd(const QByteArray& sections)
+{
+    return MainWindowFixture::defaultTestSettings() + sections;
+}
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestCoaching : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void menuEntryAfterOptions();
+    void handEditedFileShownAsWritten();
+    void keyFieldTakesOneCombination_data();
+    void keyFieldTakesOneCombination();
+    void keyGivenTwiceSaidBesideBoth();
+    void postedProblemBesideItsField();
+    void okWritesOnlyTheChanges();
+    void cancelChangesNothing();
+    void soundsPageLooksForTheDevice();
+    void testAndOpenFolderButtons();
+    void okAppliesTheKeysAtOnce();
+    void failedSaveKeepsTheDialogOpen();
+};
+
+void TestCoaching::menuEntryAfterOptions()
+{
+    MainWindowFixture f;
+    QStringList texts;
+    for (const QAction* action : f.window().menu().mnuCoach()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts,
+             (QStringList{"Load Map", "Options ...", "Coaching ...", "-", "About Tavik", "Exit"}));
+    int opened = 0;
+    f.dialogs.modalScript = [&](QDialog& dialog) {
+        ++opened;
+        auto* coaching = qobject_cast<frmCoaching*>(&dialog);
+        QVERIFY(coaching);
+        QCOMPARE(coaching->pages()->count(), 4);
+    };
+    f.window().menu().mnuCoach()->actions().at(2)->trigger();
+    QCOMPARE(opened, 1);
+}
+
+void TestCoaching::handEditedFileShownAsWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, HandEdited));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    frmCoaching d(servicesFor(dialogs, path, r));
+
+    auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
+    QVERIFY(keys->switchBox()->isChecked());
+    QCOMPARE(keys->field(QStringLiteral("MatchClock"))->keyText(), QStringLiteral("Ctrl+Alt+0"));
+    QCOMPARE(keys->field(QStringLiteral("Row2"))->keyText(), QStringLiteral("Ctrl+Alt+2"));
+    QCOMPARE(keys->field(QStringLiteral("Item.RA"))->keyText(), QString());
+    // Not a key: the field is empty and says what the file writes.
+    QCOMPARE(keys->field(QStringLiteral("Row3"))->keyText(), QString());
+    QVERIFY(keys->problemText(QStringLiteral("Row3")).contains(QStringLiteral("\"Nothing\"")));
+
+    auto* sounds = d.page<CoachingSoundsPage>(QStringLiteral("Sounds"));
+    QVERIFY(sounds->switchBox()->isChecked());
+    QCOMPARE(sounds->volumeSlider()->value(), 40);
+    QCOMPARE(sounds->volumeNumber()->value(), 40);
+    QCOMPARE(sounds->fileOf(Cue::RowBack)->text(), QStringLiteral("missing.wav"));
+    // A file that is not there is said at once, before any reading of the settings.
+    QVERIFY(sounds->problemText(QStringLiteral("BackWav"))
+                .contains(QStringLiteral("there is no such file")));
+    QVERIFY(sounds->problemText(QStringLiteral("LastSecondsWav")).isEmpty());
+
+    QVERIFY(!d.page(QStringLiteral("Log"))->switchBox()->isChecked());
+    auto* server = d.page<CoachingServerLogPage>(QStringLiteral("ServerLog"));
+    QVERIFY(!server->switchBox()->isChecked());
+    QCOMPARE(server->fileField()->text(), QStringLiteral("/srv/games.log"));
+    QCOMPARE(server->rowsBox()->currentText(), QStringLiteral("auto"));
+    QCOMPARE(server->clockBox()->currentText(), QStringLiteral("sometimes"));
+
+    // Nothing touched: OK writes not a byte.
+    d.cmdOK_Click();
+    QCOMPARE(fileBytes(path), HandEdited);
+    QCOMPARE(r.applied, 1);
+}
+
+void TestCoaching::keyFieldTakesOneCombination_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("pressed");
+    QTest::addColumn<QString>("kept");
+    const QKeyCombination ctrlAlt1(Qt::ControlModifier | Qt::AltModifier, Qt::Key_1);
+    QTest::newRow("one combination") << QList<QKeyCombination>{ctrlAlt1} << "Ctrl+Alt+1";
+    QTest::newRow("a second press replaces the first, never a sequence")
+        << QList<QKeyCombination>{ctrlAlt1, QKeyCombination(Qt::Key_F9)} << "F9";
+    QTest::newRow("Esc empties it")
+        << QList<QKeyCombination>{ctrlAlt1, QKeyCombination(Qt::Key_Escape)} << "";
+    QTest::newRow("Tab moves on, recording nothing")
+        << QList<QKeyCombination>{QKeyCombination(Qt::Key_Tab)} << "";
+    QTest::newRow("keypad key") << QList<QKeyCombination>{QKeyCombination(
+                                       Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_5)}
+                                << "Ctrl+Num+5";
+}
+
+void TestCoaching::keyFieldTakesOneCombination()
+{
+    QFETCH(QList<QKeyCombination>, pressed);
+    QFETCH(QString, kept);
+    QWidget form;
+    auto* field = new KeyField(&form);
+    auto* next = new QLineEdit(&form);
+    form.show();
+    field->setFocus();
+    for (const QKeyCombination key : pressed)
+        QTest::keyClick(field, key.key(), key.keyboardModifiers());
+    QCOMPARE(field->keyText(), kept);
+    if (pressed.front().key() == Qt::Key_Tab)
+        QVERIFY(next->hasFocus() || !QApplication::focusWidget());
+}
+
+void TestCoaching::keyGivenTwiceSaidBesideBoth()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, "[Hotkeys]\r\nRow1=F9\r\n"));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    frmCoaching d(servicesFor(dialogs, path, r));
+    auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
+    QVERIFY(keys->problemText(QStringLiteral("Row1")).isEmpty());
+    keys->field(QStringLiteral("Item.RA"))->setKeyText(QStringLiteral("F9"));
+    QCOMPARE(keys->problemText(QStringLiteral("Item.RA")),
+             QStringLiteral("F9 is given to Row1 too; only one of them can have it."));
+    QCOMPARE(keys->problemText(QStringLiteral("Row1")),
+             QStringLiteral("F9 is given to Item.RA too; only one of them can have it."));
+    keys->field(QStringLiteral("Row1"))->clear();
+    QVERIFY(keys->problemText(QStringLiteral("Row1")).isEmpty());
+    QVERIFY(keys->problemText(QStringLiteral("Item.RA")).isEmpty());
+}
+
+void TestCoaching::postedProblemBesideItsField()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, "[Hotkeys]\r\nRow2=Ctrl+Alt+2\r\n[Log]\r\nEnabled=True\r\n"));
+    QWidget window;
+    ProblemNotices notices(&window);
+    const QString held = QStringLiteral("\"Row2=Ctrl+Alt+2\": another program already holds "
+                                        "Ctrl+Alt+2.");
+    notices.post({QStringLiteral("Hotkeys"), QStringLiteral("Row2"), held});
+    notices.post({QStringLiteral("Log"), QString(), QStringLiteral("logs cannot be made.")});
+    notices.post({QStringLiteral("Hotkeys"), QStringLiteral("Bogus"), QStringLiteral("no such")});
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    frmCoaching d(servicesFor(dialogs, path, r, &notices));
+    auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
+    QCOMPARE(keys->problemText(QStringLiteral("Row2")), held);
+    // An entry without a field of its own is told on top of the page.
+    QCOMPARE(keys->problemText(QString()), QStringLiteral("no such"));
+    QCOMPARE(d.page(QStringLiteral("Log"))->problemText(QString()),
+             QStringLiteral("logs cannot be made."));
+    // Another key given: what was said of the old one goes.
+    keys->field(QStringLiteral("Row2"))->setKeyText(QStringLiteral("Ctrl+Alt+7"));
+    QVERIFY(keys->problemText(QStringLiteral("Row2")).isEmpty());
+}
+
+void TestCoaching::okWritesOnlyTheChanges()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, HandEdited));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    frmCoaching d(servicesFor(dialogs, path, r));
+    auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
+    keys->field(QStringLiteral("Item.RA"))->setKeyText(QStringLiteral("Ctrl+Alt+1"));
+    keys->field(QStringLiteral("Reset.RA"))->setKeyText(QStringLiteral("Ctrl+Shift+1"));
+    keys->field(QStringLiteral("Row2"))->clear();
+    auto* sounds = d.page<CoachingSoundsPage>(QStringLiteral("Sounds"));
+    sounds->volumeSlider()->setValue(75);
+    sounds->chooseFile(Cue::RowBack, QString());
+    d.page(QStringLiteral("Log"))->switchBox()->setChecked(true);
+    auto* server = d.page<CoachingServerLogPage>(QStringLiteral("ServerLog"));
+    server->switchBox()->setChecked(true);
+    server->rowsBox()->setCurrentIndex(1);
+    d.cmdOK_Click();
+    QCOMPARE(QString::fromUtf8(fileBytes(path)), QString::fromUtf8("; the coach's file\r\n"
+                                                                   "[Hotkeys]\r\n"
+                                                                   "MatchClock = ctrl+alt+0 \r\n"
+                                                                   "Row2=\r\n"
+                                                                   "Row3=Nothing\r\n"
+                                                                   "Unknown=1\r\n"
+                                                                   "Item.RA=Ctrl+Alt+1\r\n"
+                                                                   "Reset.RA=Ctrl+Shift+1\r\n"
+                                                                   "[Sounds]\r\n"
+                                                                   "Enabled=1\r\n"
+                                                                   "Volume=75\r\n"
+                                                                   "BackWav=\r\n"
+                                                                   "[ServerLog]\r\n"
+                                                                   "File=/srv/games.log\r\n"
+                                                                   "MatchClock=sometimes\r\n"
+                                                                   "Rows=off\r\n"
+                                                                   "[Log]\r\n"
+                                                                   "Enabled=True\r\n"));
+    QCOMPARE(r.applied, 1);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+}
+
+void TestCoaching::cancelChangesNothing()
+{
+    MainWindowFixture f(settingsAnd("[Hotkeys]\r\nRow1=Ctrl+Alt+1\r\n"));
+    const QByteArray before = fileBytes(f.settingsPath());
+    const QList<QKeyCombination> taken = f.keyboard->taken();
+    f.dialogs.modalScript = [&](QDialog& dialog) {
+        auto* d = qobject_cast<frmCoaching*>(&dialog);
+        auto* keys = d->page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
+        keys->field(QStringLiteral("Row1"))->setKeyText(QStringLiteral("F5"));
+        keys->switchBox()->setChecked(false);
+        d->buttons()->button(QDialogButtonBox::Cancel)->click();
+    };
+    f.window().menu().mnuCoaching_Click();
+    QCOMPARE(fileBytes(f.settingsPath()), before);
+    QCOMPARE(f.keyboard->taken(), taken);
+    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+1")) || !taken.isEmpty());
+}
+
+void TestCoaching::soundsPageLooksForTheDevice()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, "[Sounds]\r\nEnabled=True\r\n"));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    r.device = false;
+    frmCoaching d(servicesFor(dialogs, path, r));
+    auto* sounds = d.page<CoachingSoundsPage>(QStringLiteral("Sounds"));
+    QVERIFY(sounds->problemText(QString()).startsWith(QStringLiteral("No audio device")));
+    const int looks = r.deviceLooks;
+    // A device plugged in meanwhile is found when the page comes into view.
+    r.device = true;
+    d.pages()->setCurrentWidget(sounds);
+    QCOMPARE(r.deviceLooks, looks + 1);
+    QVERIFY(sounds->problemText(QString()).isEmpty());
+}
+
+void TestCoaching::testAndOpenFolderButtons()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, "[Sounds]\r\nVolume=30\r\nMatchEndWav=end.wav\r\n"));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    frmCoaching d(servicesFor(dialogs, path, r));
+    auto* sounds = d.page<CoachingSoundsPage>(QStringLiteral("Sounds"));
+    // The sounds are off, and still the buttons play, from the settings file's folder.
+    sounds->testOf(Cue::MatchEnd)->click();
+    sounds->testOf(Cue::RowBack)->click();
+    QCOMPARE(r.tests, (QStringList{QStringLiteral("MatchEndWav %1 30")
+                                       .arg(QDir(dir.path()).filePath(QStringLiteral("end.wav"))),
+                                   QStringLiteral("BackWav  30")}));
+    // The chooser's file is taken.
+    dialogs.fileAnswers.push_back(
+        platform::ChosenFile{dir.filePath(QStringLiteral("x.wav")), QStringLiteral("x.wav")});
+    d.findChild<QPushButton*>(QStringLiteral("Sounds.Choose.BackWav"))->click();
+    QCOMPARE(dialogs.last(QStringLiteral("file"))->pattern,
+             QStringLiteral("WAV files (*.wav *.WAV)"));
+    QCOMPARE(sounds->fileOf(Cue::RowBack)->text(),
+             QDir::toNativeSeparators(dir.filePath(QStringLiteral("x.wav"))));
+    auto* log = d.page<CoachingMatchLogPage>(QStringLiteral("Log"));
+    log->openButton()->click();
+    QCOMPARE(r.opened, QStringList{QDir(dir.path()).filePath(QStringLiteral("logs"))});
+    QVERIFY(QFileInfo(r.opened.front()).isDir());
+}
+
+void TestCoaching::okAppliesTheKeysAtOnce()
+{
+    MainWindowFixture f;
+    f.loadMap("Rail : 30\r\nMega : 35");
+    QVERIFY(f.keyboard->taken().isEmpty());
+    f.dialogs.modalScript = [&](QDialog& dialog) {
+        auto* d = qobject_cast<frmCoaching*>(&dialog);
+        auto* keys = d->page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
+        keys->switchBox()->setChecked(true);
+        keys->field(QStringLiteral("MatchClock"))->setKeyText(QStringLiteral("F9"));
+        keys->field(QStringLiteral("Row2"))->setKeyText(QStringLiteral("Ctrl+Alt+2"));
+        d->buttons()->button(QDialogButtonBox::Ok)->click();
+    };
+    f.window().menu().mnuCoaching_Click();
+    settle();
+    QVERIFY(
+        fileBytes(f.settingsPath()).endsWith("[Hotkeys]\r\nMatchClock=F9\r\nRow2=Ctrl+Alt+2\r\n"));
+    QVERIFY(f.keyboard->type(QStringLiteral("F9")));
+    QCOMPARE(f.vars().MatchState, matchstate::Going);
+    QVERIFY(f.keyboard->type(QStringLiteral("Ctrl+Alt+2")));
+    QVERIFY(f.row(2).timerItem->isRunning());
+    QCOMPARE(f.messageCount(), 0);
+
+    // Off again: the keys are given back, and kept in the file for the next time.
+    f.dialogs.modalScript = [&](QDialog& dialog) {
+        auto* d = qobject_cast<frmCoaching*>(&dialog);
+        d->page(QStringLiteral("Hotkeys"))->switchBox()->setChecked(false);
+        d->cmdOK_Click();
+    };
+    f.window().menu().mnuCoaching_Click();
+    QVERIFY(f.keyboard->taken().isEmpty());
+    QVERIFY(fileBytes(f.settingsPath())
+                .endsWith("[Hotkeys.Off]\r\nMatchClock=F9\r\nRow2=Ctrl+Alt+2\r\n"));
+}
+
+void TestCoaching::failedSaveKeepsTheDialogOpen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(QDir().mkpath(path)); // a folder where the file would be
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    frmCoaching d(servicesFor(dialogs, path, r));
+    d.page(QStringLiteral("Log"))->switchBox()->setChecked(true);
+    d.show();
+    d.cmdOK_Click();
+    QCOMPARE(dialogs.count(QStringLiteral("message")), 1);
+    QVERIFY(dialogs.last(QStringLiteral("message"))
+                ->text.startsWith(QStringLiteral("The coaching settings could not be saved in ")));
+    QCOMPARE(r.applied, 0);
+    QVERIFY(d.isVisible());
+}
+
+QTEST_MAIN(TestCoaching)
+#include "tst_coaching.moc"
