@@ -1,17 +1,43 @@
 #include "dialogs/CoachingHotkeysPage.h"
 
+#include "controls/Artwork.h"
 #include "core/ItemCatalogue.h"
 #include "dialogs/KeyField.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace
 {
 constexpr int RowKeys = 20;
+
+// An item's caption: its icon as the board shows it, then its code as map lines write it, so
+// that a coach finds the item by its picture.
+QWidget* itemCaption(const CatalogueEntry& item, QWidget* parent)
+{
+    auto* caption = new QWidget(parent);
+    auto* line = new QHBoxLayout(caption);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel(caption);
+    const int side = caption->fontMetrics().height();
+    const qreal ratio = caption->devicePixelRatioF();
+    QPixmap picture(QSize(side, side) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    platform::drawArtwork(painter, QLatin1String(item.iconFile), QRectF(0, 0, side, side));
+    painter.end();
+    icon->setPixmap(picture);
+    line->addWidget(icon);
+    line->addWidget(new QLabel(QLatin1String(item.code), caption), 1);
+    return caption;
 }
+} // namespace
 
 CoachingHotkeysPage::CoachingHotkeysPage(QWidget* parent)
     : CoachingPage(QStringLiteral("Hotkeys"), QStringLiteral("Use hotkeys"), parent)
@@ -19,8 +45,8 @@ CoachingHotkeysPage::CoachingHotkeysPage(QWidget* parent)
     auto* inner = new QWidget;
     auto* grid = new QGridLayout(inner);
     int line = 0;
-    auto addLine = [&](const QString& caption, const QString& entry, const QString& second) {
-        grid->addWidget(new QLabel(caption, inner), line, 0);
+    auto addLine = [&](QWidget* caption, const QString& entry, const QString& second) {
+        grid->addWidget(caption, line, 0);
         grid->addWidget(addField(entry), line, 1);
         QLabel* problems = problemLabel(entry);
         if (!second.isEmpty()) {
@@ -41,19 +67,22 @@ CoachingHotkeysPage::CoachingHotkeysPage(QWidget* parent)
         heading->setFont(bold);
         grid->addWidget(heading, line++, 0);
     };
-    addLine(QStringLiteral("Match clock (start, pause)"), QStringLiteral("MatchClock"), QString());
-    addLine(QStringLiteral("Undo the last start (5 s)"), QStringLiteral("Undo"), QString());
+    auto text = [&](const QString& caption) { return new QLabel(caption, inner); };
+    addLine(text(QStringLiteral("Match clock (start, pause)")), QStringLiteral("MatchClock"),
+            QString());
+    addLine(text(QStringLiteral("Undo the last start (5 s)")), QStringLiteral("Undo"), QString());
     addHeading(QStringLiteral("Items"));
     grid->addWidget(new QLabel(QStringLiteral("Starts its next row"), inner), line - 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Resets a row"), inner), line - 1, 2);
     for (const CatalogueEntry& item : ItemCatalogue) {
         const QString code = QLatin1String(item.code);
-        addLine(code, QStringLiteral("Item.") + code, QStringLiteral("Reset.") + code);
+        addLine(itemCaption(item, inner), QStringLiteral("Item.") + code,
+                QStringLiteral("Reset.") + code);
     }
     addHeading(QStringLiteral("Rows by their place on the board"));
     for (int row = 1; row <= RowKeys; ++row) {
         const QString name = QStringLiteral("Row%1").arg(row);
-        addLine(name, name, QString());
+        addLine(text(name), name, QString());
     }
     grid->setColumnStretch(3, 1);
     auto* scroll = new QScrollArea(this);
