@@ -69,7 +69,7 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
         ending_ = true;
         endProgram_();
     });
-    hotkeys_ = std::make_unique<Hotkeys>(*parts_, services.makeHotkeys,
+    hotkeys_ = std::make_unique<Hotkeys>(*parts_, *countdown_, services.makeHotkeys,
                                          [this] { sounds_->hotkeyRefused(); });
     // The cue is played before the line is written, so the disk never delays a sound.
     sounds_ = std::make_unique<SoundCues>(scheduler_, dialogs_, services.makeCuePlayer, this);

@@ -40,9 +40,10 @@ QString grabProblem(GlobalHotkeys::Grab grab, const HotkeyBinding& binding)
 
 } // namespace
 
-Hotkeys::Hotkeys(MainParts& parts, platform::GlobalHotkeysFactory makeKeys,
-                 std::function<void()> refusalCue)
-    : p_(parts), makeKeys_(std::move(makeKeys)), refusalCue_(std::move(refusalCue))
+Hotkeys::Hotkeys(MainParts& parts, ItemCountdown& countdown,
+                 platform::GlobalHotkeysFactory makeKeys, std::function<void()> refusalCue)
+    : p_(parts), countdown_(countdown), makeKeys_(std::move(makeKeys)),
+      refusalCue_(std::move(refusalCue))
 {
 }
 
@@ -83,6 +84,7 @@ void Hotkeys::readSettings(const platform::ProfileFile& settings)
         }
     }
     down_.assign(bindings_.size(), false);
+    heldRow_.assign(bindings_.size(), 0);
     reportLater(problems);
 }
 
@@ -119,16 +121,30 @@ void Hotkeys::reportLater(const QStringList& problems)
 
 platform::Control* Hotkeys::target(const HotkeyBinding& binding) const
 {
-    if (binding.row == 0)
+    if (binding.action == HotkeyBinding::Action::MatchClock)
         return &p_.lblMatchTimer;
     if (binding.row > p_.vars.ItemCount || std::size_t(binding.row) >= p_.board.rows.size())
         return nullptr;
     return p_.board.row(binding.row).lblItem.get();
 }
 
+platform::Control* Hotkeys::heldTarget(std::size_t id) const
+{
+    const HotkeyBinding& binding = bindings_[id];
+    if (binding.action != HotkeyBinding::Action::StartItem)
+        return target(binding);
+    // A map loaded while the key was down may have put another item in its place.
+    const int row = heldRow_[id];
+    if (row < 1 || row > p_.vars.ItemCount || std::size_t(row) >= p_.board.rows.size() ||
+        p_.board.row(row).IconIndex != binding.icon)
+        return nullptr;
+    return p_.board.row(row).lblItem.get();
+}
+
 bool Hotkeys::mayAct(const HotkeyBinding& binding, bool tell)
 {
-    if (binding.row == 0 || canTimeItems(p_))
+    if (binding.action == HotkeyBinding::Action::MatchClock ||
+        binding.action == HotkeyBinding::Action::ResetItem || canTimeItems(p_))
         return true;
     if (!tell)
         return false;
@@ -138,9 +154,14 @@ bool Hotkeys::mayAct(const HotkeyBinding& binding, bool tell)
                  qPrintable(hotkeyText(binding.key)), qPrintable(binding.name),
                  qPrintable(p_.vars.MatchState));
     refusalTold_ = true;
+    refuse();
+    return false;
+}
+
+void Hotkeys::refuse()
+{
     if (refusalCue_)
         refusalCue_();
-    return false;
 }
 
 void Hotkeys::pressed(int id)
@@ -148,11 +169,47 @@ void Hotkeys::pressed(int id)
     if (id < 0 || std::size_t(id) >= bindings_.size())
         return;
     const HotkeyBinding& binding = bindings_[std::size_t(id)];
-    platform::Control* control = target(binding);
-    if (!control || !mayAct(binding, true))
+    using Action = HotkeyBinding::Action;
+    if (binding.action == Action::ResetItem || binding.action == Action::Undo) {
+        pressedOnce(binding);
         return;
+    }
+    platform::Control* control = target(binding);
+    if (binding.action == Action::StartItem) {
+        // A map without the item has nothing for the key, as a row's key beyond the map.
+        if (!mapHasItem(p_, binding.icon) || !mayAct(binding, true))
+            return;
+        const int row = firstIdleRowOf(p_, binding.icon);
+        // Every row of the item counts already: the press is refused, heard as one.
+        if (row == 0) {
+            refuse();
+            return;
+        }
+        heldRow_[std::size_t(id)] = row;
+        control = p_.board.row(row).lblItem.get();
+    } else if (!control || !mayAct(binding, true)) {
+        return;
+    }
     down_[std::size_t(id)] = true;
     control->sendMouse(platform::MouseAction::Press, Qt::LeftButton);
+}
+
+void Hotkeys::pressedOnce(const HotkeyBinding& binding)
+{
+    if (binding.action == HotkeyBinding::Action::Undo) {
+        if (mayAct(binding, true) && countdown_.undoLastStart() == 0)
+            refuse();
+        return;
+    }
+    if (!mapHasItem(p_, binding.icon))
+        return;
+    const int row = countdown_.lastStartedRowOf(binding.icon);
+    if (row == 0) {
+        refuse();
+        return;
+    }
+    // The right click: its press does nothing on a row, its release resets.
+    p_.board.row(row).lblItem->sendMouse(platform::MouseAction::Release, Qt::RightButton);
 }
 
 void Hotkeys::released(int id)
@@ -170,7 +227,8 @@ void Hotkeys::letGo(std::size_t id, bool tell)
         return;
     down_[id] = false;
     const HotkeyBinding& binding = bindings_[id];
-    platform::Control* control = target(binding);
+    platform::Control* control = heldTarget(id);
+    heldRow_[id] = 0;
     if (control && mayAct(binding, tell))
         control->sendMouse(platform::MouseAction::Release, Qt::LeftButton);
 }
