@@ -825,9 +825,9 @@ void TestHotkeys::unavailablePlatformReportedOnce()
     QCOMPARE(f.messageCount(), 1);
     QCOMPARE(f.lastMessage()->text,
              QStringLiteral("Some hotkeys of Tavik.ini are not in use:\n\n"
-                            "Hotkeys are not available here: they need an X11 display or "
-                            "Windows, and a Wayland display alone has none for other programs "
-                            "to use."));
+                            "Hotkeys are not available here: they need an X11 display, "
+                            "Windows, or a Wayland desktop whose portal offers global "
+                            "shortcuts."));
     f.window().ReadIniFile();
     turnEventLoop();
     QCOMPARE(f.messageCount(), 1);

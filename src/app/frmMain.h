@@ -82,6 +82,7 @@ public:
     SoundCues& soundCues() { return *sounds_; }
     MatchLog& matchLog() { return *matchLog_; }
     ServerLog& serverLog() { return *serverLog_; }
+    Hotkeys& hotkeys() { return *hotkeys_; }
     const IconSamples& icoSample() const { return icoSample_; }
 
     // Closes the window as the coach would, for a request from outside it (a termination

@@ -30,12 +30,38 @@ QString grabProblem(GlobalHotkeys::Grab grab, const HotkeyBinding& binding)
         return QStringLiteral("%1: the system keeps %2 for switching to a text console; it "
                               "never reaches Tavik.")
             .arg(entry, key);
+    case GlobalHotkeys::Grab::NoKeyFromDesktop:
+        return QStringLiteral("%1: the desktop gave it no key; choose one in the desktop's "
+                              "shortcut settings.")
+            .arg(entry);
+    case GlobalHotkeys::Grab::RefusedByDesktop:
+        return QStringLiteral("The desktop turned Tavik's hotkeys down; they are asked for again "
+                              "when the settings are read again.");
     case GlobalHotkeys::Grab::Unavailable:
     case GlobalHotkeys::Grab::Taken:
         break;
     }
-    return QStringLiteral("Hotkeys are not available here: they need an X11 display or Windows, "
-                          "and a Wayland display alone has none for other programs to use.");
+    return QStringLiteral("Hotkeys are not available here: they need an X11 display, Windows, or "
+                          "a Wayland desktop whose portal offers global shortcuts.");
+}
+
+// What a key does, as the desktop shows it beside the key where it lets the user choose.
+QString descriptionOf(const HotkeyBinding& binding)
+{
+    const QString code = binding.name.section(u'.', 1);
+    switch (binding.action) {
+    case HotkeyBinding::Action::Row:
+        return QStringLiteral("Start or resume row %1 of the board").arg(binding.row);
+    case HotkeyBinding::Action::MatchClock:
+        return QStringLiteral("Start, pause or resume the match clock");
+    case HotkeyBinding::Action::StartItem:
+        return QStringLiteral("Start the next %1 row").arg(code);
+    case HotkeyBinding::Action::ResetItem:
+        return QStringLiteral("Reset the %1 row started last").arg(code);
+    case HotkeyBinding::Action::Undo:
+        return QStringLiteral("Take back the last start of a row");
+    }
+    return binding.name;
 }
 
 } // namespace
@@ -66,11 +92,17 @@ void Hotkeys::readSettings(const platform::ProfileFile& settings)
             keys_->setHandlers([this](int id) { pressed(id); }, [this](int id) { released(id); });
             keys_->setRetakenHandler(
                 [this](const GlobalHotkeys::Grabs& grabs) { keyboardChanged(grabs); });
+            keys_->setDesktopKeysHandler([this] {
+                if (desktopKeysChanged_)
+                    desktopKeysChanged_();
+            });
         }
         // Every key is asked for, the ones that cannot be taken now too: another keyboard may
         // bring them.
         for (const HotkeyBinding& binding : section.bindings) {
-            const GlobalHotkeys::Grab grab = keys_->grab(int(bindings_.size()), binding.key);
+            const int id = int(bindings_.size());
+            keys_->describe(id, binding.name, descriptionOf(binding));
+            const GlobalHotkeys::Grab grab = keys_->grab(id, binding.key);
             bindings_.push_back(binding);
             if (grab == GlobalHotkeys::Grab::Taken)
                 continue;
@@ -86,6 +118,20 @@ void Hotkeys::readSettings(const platform::ProfileFile& settings)
     down_.assign(bindings_.size(), false);
     heldRow_.assign(bindings_.size(), 0);
     reportLater(problems);
+    if (desktopKeysChanged_)
+        desktopKeysChanged_();
+}
+
+std::vector<Hotkeys::DesktopKey> Hotkeys::desktopKeys() const
+{
+    std::vector<DesktopKey> keys;
+    for (std::size_t id = 0; id < bindings_.size(); ++id) {
+        const HotkeyBinding& binding = bindings_[id];
+        const std::optional<QString> chosen = keys_ ? keys_->desktopKey(int(id)) : std::nullopt;
+        keys.push_back({binding.name, binding.key, chosen.value_or(hotkeyText(binding.key)),
+                        chosen.has_value()});
+    }
+    return keys;
 }
 
 void Hotkeys::keyboardChanged(const GlobalHotkeys::Grabs& grabs)
@@ -96,7 +142,10 @@ void Hotkeys::keyboardChanged(const GlobalHotkeys::Grabs& grabs)
             continue;
         // A key that is no longer taken may never tell its release: its row is let go now.
         letGo(std::size_t(id), false);
-        problems << grabProblem(grab, bindings_[std::size_t(id)]);
+        const QString problem = grabProblem(grab, bindings_[std::size_t(id)]);
+        // The desktop's refusal is one line for every key.
+        if (!problems.contains(problem))
+            problems << problem;
     }
     reportLater(problems);
 }

@@ -50,6 +50,24 @@ public:
     // once the reading of the settings is over, from the event loop (see reportLater).
     void readSettings(const platform::ProfileFile& settings);
 
+    // A key in use and the key the desktop gives it: where the program takes the keys itself
+    // (X11, Windows) the key of the settings; where the desktop binds them (its portal, in a
+    // Wayland session) the desktop's own description of the key it chose, empty while it has
+    // given none.
+    struct DesktopKey {
+        QString name; // the entry's name, as the program spells it ("Item.RA")
+        QKeyCombination key;
+        QString onDesktop;
+        bool chosenByDesktop = false;
+    };
+    // The keys of the settings in use now, in the order of the file.
+    std::vector<DesktopKey> desktopKeys() const;
+    // Runs when desktopKeys() changes: a new reading, or the desktop's answer or choice.
+    void setDesktopKeysChanged(std::function<void()> changed)
+    {
+        desktopKeysChanged_ = std::move(changed);
+    }
+
 private:
     // The keys were taken again for a changed keyboard: those that no longer can be are
     // reported in the words of the reading.
@@ -76,6 +94,7 @@ private:
     ItemCountdown& countdown_;
     platform::GlobalHotkeysFactory makeKeys_;
     std::function<void()> refusalCue_;
+    std::function<void()> desktopKeysChanged_;
     std::unique_ptr<platform::GlobalHotkeys> keys_;
     std::vector<HotkeyBinding> bindings_; // the keys asked for, by the id given to them
     std::vector<bool> down_;              // keys whose press reached the window

@@ -1,6 +1,12 @@
 #include "platform/GlobalHotkeys.h"
 
 #include "platform/PlatformHotkeys.h"
+#ifdef TAVIK_HAVE_DBUS
+#include "platform/PlatformChoice.h"
+#include "platform/PortalGlobalHotkeys.h"
+
+#include <QDBusConnection>
+#endif
 
 namespace platform
 {
@@ -27,8 +33,21 @@ std::unique_ptr<GlobalHotkeys> createPlatformHotkeys()
 
 std::unique_ptr<GlobalHotkeys> createGlobalHotkeys()
 {
+#ifdef TAVIK_HAVE_DBUS
+    const bool wayland = waylandDisplayReachable();
+    if (wayland)
+        if (std::unique_ptr<GlobalHotkeys> keys =
+                createPortalHotkeys(QDBusConnection::sessionBus()))
+            return keys;
+#endif
     if (std::unique_ptr<GlobalHotkeys> keys = createPlatformHotkeys())
         return keys;
+#ifdef TAVIK_HAVE_DBUS
+    if (!wayland)
+        if (std::unique_ptr<GlobalHotkeys> keys =
+                createPortalHotkeys(QDBusConnection::sessionBus()))
+            return keys;
+#endif
     return std::make_unique<NoGlobalHotkeys>();
 }
 
