@@ -1,5 +1,6 @@
 #include "support/TestFixture.h"
 
+#include "hotkeys/Hotkeys.h"
 #include "sounds/CuePlayer.h"
 
 #include <QRegularExpression>
@@ -131,6 +132,7 @@ private slots:
     void undoRestoresTheRow_data();
     void undoRestoresTheRow();
     void itemKeyHeldDownHoldsItsRow();
+    void keysAsTheDesktopHasThem();
 };
 
 void TestItemKeys::keysOnTheBoard_data()
@@ -328,6 +330,25 @@ void TestItemKeys::itemKeyHeldDownHoldsItsRow()
     f.startMatch();
     QVERIFY(f.keyboard->release(QStringLiteral("F1")));
     QCOMPARE(countdowns(f), (QStringList{"00:00", "00:00", "00:00"}));
+}
+
+// Where the program takes the keys itself, each key in use is the key of its entry, named in
+// the program's spelling, in the order of the file; a key another program holds is among them.
+void TestItemKeys::keysAsTheDesktopHasThem()
+{
+    auto keyboard = std::make_shared<FakeKeyboard>();
+    keyboard->heldElsewhere = {QKeySequence::fromString(QStringLiteral("F3"))[0]};
+    MainWindowFixture f(MainWindowFixture::defaultTestSettings() +
+                            "[Hotkeys]\r\nreset.ra=F2\r\nItem.rA=Ctrl+F1\r\nItem.XX=F4\r\n"
+                            "Undo=F3\r\n",
+                        keyboard);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Item.XX=F4")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("holds F3")));
+    QCoreApplication::processEvents();
+    QStringList keys;
+    for (const Hotkeys::DesktopKey& key : f.window().hotkeys().desktopKeys())
+        keys << key.name + u'=' + key.onDesktop + (key.chosenByDesktop ? "*" : "");
+    QCOMPARE(keys, (QStringList{"Reset.RA=F2", "Item.RA=Ctrl+F1", "Undo=F3"}));
 }
 
 QTEST_MAIN(TestItemKeys)

@@ -60,7 +60,8 @@ public:
         QString onDesktop;
         bool chosenByDesktop = false;
     };
-    // The keys of the settings in use now, in the order of the file.
+    // The keys asked for now (each usable entry of the settings, a key another program holds
+    // too), in the order of the file.
     std::vector<DesktopKey> desktopKeys() const;
     // Runs when desktopKeys() changes: a new reading, or the desktop's answer or choice.
     void setDesktopKeysChanged(std::function<void()> changed)

@@ -62,6 +62,14 @@ namespace platform
 namespace
 {
 
+// The slots as Qt D-Bus connects them, in Qt's normalized spelling.
+// clang-format off
+const char* const ActivatedSlot = SLOT(activated(QDBusObjectPath,QString,qulonglong,QVariantMap));
+const char* const DeactivatedSlot = SLOT(deactivated(QDBusObjectPath,QString,qulonglong,QVariantMap));
+const char* const ShortcutsChangedSlot = SLOT(shortcutsChanged(QDBusObjectPath,QDBusMessage));
+const char* const ResponseSlot = SLOT(response(uint,QVariantMap,QDBusMessage));
+// clang-format on
+
 class PortalGlobalHotkeys : public QObject, public GlobalHotkeys
 {
     Q_OBJECT
@@ -72,12 +80,11 @@ public:
         qDBusRegisterMetaType<PortalShortcuts>();
         // The portal sends these to every session it has; each names the session it is for.
         bus_.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"),
-                     this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                     this, ActivatedSlot);
         bus_.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Deactivated"),
-                     this, SLOT(deactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                     this, DeactivatedSlot);
         bus_.connect(PortalService, PortalPath, ShortcutsInterface,
-                     QStringLiteral("ShortcutsChanged"), this,
-                     SLOT(shortcutsChanged(QDBusObjectPath, QDBusMessage)));
+                     QStringLiteral("ShortcutsChanged"), this, ShortcutsChangedSlot);
     }
 
     ~PortalGlobalHotkeys() override
@@ -85,13 +92,11 @@ public:
         closeSession();
         // Qt D-Bus keeps a listener until it is taken off, past its receiver's end.
         bus_.disconnect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"),
-                        this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                        this, ActivatedSlot);
         bus_.disconnect(PortalService, PortalPath, ShortcutsInterface,
-                        QStringLiteral("Deactivated"), this,
-                        SLOT(deactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                        QStringLiteral("Deactivated"), this, DeactivatedSlot);
         bus_.disconnect(PortalService, PortalPath, ShortcutsInterface,
-                        QStringLiteral("ShortcutsChanged"), this,
-                        SLOT(shortcutsChanged(QDBusObjectPath, QDBusMessage)));
+                        QStringLiteral("ShortcutsChanged"), this, ShortcutsChangedSlot);
     }
 
     void describe(int id, const QString& name, const QString& description) override
@@ -145,7 +150,7 @@ private slots:
         }
         // Each request answers once.
         bus_.disconnect(PortalService, path, RequestInterface, QStringLiteral("Response"), this,
-                        SLOT(response(uint, QVariantMap, QDBusMessage)));
+                        ResponseSlot);
     }
 
     void activated(const QDBusObjectPath& session, const QString& shortcut, qulonglong,
@@ -210,9 +215,9 @@ private:
 
     QString listen(const QString& token)
     {
-        const QString path = requestPath(token);
+        QString path = requestPath(token);
         bus_.connect(PortalService, path, RequestInterface, QStringLiteral("Response"), this,
-                     SLOT(response(uint, QVariantMap, QDBusMessage)));
+                     ResponseSlot);
         return path;
     }
 
@@ -240,8 +245,7 @@ private:
                     if (path != expected) {
                         *request = path;
                         bus_.connect(PortalService, path, RequestInterface,
-                                     QStringLiteral("Response"), this,
-                                     SLOT(response(uint, QVariantMap, QDBusMessage)));
+                                     QStringLiteral("Response"), this, ResponseSlot);
                     }
                 });
     }
