@@ -408,11 +408,15 @@ void TestPortalHotkeys::chosenForAWaylandSession_data()
 {
     QTest::addColumn<bool>("wayland"); // a compositor answers on WAYLAND_DISPLAY
     QTest::addColumn<bool>("portal");  // the portal is on the session bus
+    QTest::addColumn<bool>("named");   // DBUS_SESSION_BUS_ADDRESS names the bus
     QTest::addColumn<bool>("chosen");  // the program's keys are the portal's
-    QTest::newRow("Wayland with the portal") << true << true << true;
-    QTest::newRow("no display but the portal") << false << true << true;
-    QTest::newRow("Wayland without the portal: unavailable") << true << false << false;
-    QTest::newRow("nothing at all: unavailable") << false << false << false;
+    QTest::newRow("Wayland with the portal") << true << true << true << true;
+    QTest::newRow("no display but the portal") << false << true << true << true;
+    QTest::newRow("Wayland without the portal: unavailable") << true << false << true << false;
+    QTest::newRow("nothing at all: unavailable") << false << false << true << false;
+    // The D-Bus library would start a bus of its own, which would outlive the program.
+    QTest::newRow("no session bus named nor in the runtime folder: unavailable")
+        << true << true << false << false;
 }
 
 // Without an X display (as here), the program's keys are the portal's where it is on the
@@ -421,6 +425,7 @@ void TestPortalHotkeys::chosenForAWaylandSession()
 {
     QFETCH(bool, wayland);
     QFETCH(bool, portal);
+    QFETCH(bool, named);
     QFETCH(bool, chosen);
     std::optional<CompositorSocket> compositor;
     if (wayland) {
@@ -430,7 +435,11 @@ void TestPortalHotkeys::chosenForAWaylandSession()
     }
     if (portal)
         QVERIFY(startPortal());
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!named)
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     std::unique_ptr<platform::GlobalHotkeys> keys = platform::createGlobalHotkeys();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     qunsetenv("WAYLAND_DISPLAY");
     QVERIFY(keys);
     const platform::GlobalHotkeys::Grab grab =
