@@ -4,6 +4,7 @@
 # Runs as root; a second run installs nothing when everything is already there.
 set -euo pipefail
 
+# qt6-base-dev brings Qt D-Bus too, for the desktop portal's global shortcuts.
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
 # Global hotkeys and the check for an X display beside a Wayland one speak to it through libxcb;
 # the hotkeys read XInput 2's raw key events, which a game's keyboard grab does not hold back.
@@ -21,6 +22,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(pulseaudio pulseaudio-utils) # the sound cues' check: a null sink and parec
     # The server log's check: a real game server with bots, on the loopback address alone.
     packages+=(openarena-server)
+    # The hotkeys of a Wayland desktop: a mock of its portal on a session bus of the test's own.
+    packages+=(dbus-daemon python3-dbusmock python3-gi)
 fi
 # The Debian package (scripts/package.sh): its dependencies are computed from the binary.
 if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then

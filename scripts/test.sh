@@ -34,6 +34,7 @@ e2e_scripts=(
     tests/e2e/hotkeys.sh
     tests/e2e/hotkeys_grabbed.sh
     tests/e2e/hotkeys_keymap.sh
+    tests/e2e/hotkeys_items.sh
     tests/e2e/bad_files.sh
     tests/e2e/sound_cues.sh
     tests/e2e/match_log.sh

@@ -191,8 +191,38 @@ void TestHotkeys::parseSection_data()
         << QStringList{"\"MatchClock=Ctrl+A, B\": a hotkey is one key combination"};
     QTest::newRow("row beyond twenty")
         << QStringList{"Row21=F1"} << QStringList{}
-        << QStringList{"\"Row21=F1\": there is no hotkey named Row21; the names are Row1 to Row20 "
-                       "and MatchClock."};
+        << QStringList{"\"Row21=F1\": there is no hotkey named Row21; the names are Row1 to Row20, "
+                       "MatchClock, Item.<icon code>, Reset.<icon code> and Undo."};
+    QTest::newRow("items by icon code, their resets and undo")
+        << QStringList{"Item.RA=Ctrl+Alt+1", "Reset.RA=Ctrl+Alt+2", "Item.QUAD=F5", "Undo=F12",
+                       "Item.25H=F6"}
+        << QStringList{"Item.RA=Ctrl+Alt+1", "Reset.RA=Ctrl+Alt+2", "Item.QUAD=F5", "Undo=F12",
+                       "Item.25H=F6"}
+        << QStringList{};
+    QTest::newRow("item names and codes in any letter case")
+        << QStringList{"item.ra=F1", "RESET.Quad=F2", "uNDO=F3"}
+        << QStringList{"Item.RA=F1", "Reset.QUAD=F2", "Undo=F3"} << QStringList{};
+    QTest::newRow("a row's key given to an item too")
+        << QStringList{"Row1=F1", "Item.RA=F1"} << QStringList{"Row1=F1"}
+        << QStringList{"\"Item.RA=F1\": F1 is the hotkey of Row1 already."};
+    QTest::newRow("the same item in another case is the same name")
+        << QStringList{"Item.RA=F1", "ITEM.ra=F2"} << QStringList{"Item.RA=F1"}
+        << QStringList{"\"ITEM.ra=F2\": Item.RA is given already, as \"Item.RA=F1\""};
+    QTest::newRow("an unknown icon code")
+        << QStringList{"Item.XX=F1", "Reset.=F2", "Item. RA=F3", "Item.RA=F4"}
+        << QStringList{"Item.RA=F4"}
+        << QStringList{"\"Item.XX=F1\": there is no item with the icon code \"XX\"; the codes "
+                       "are QUAD, 25H, REGEN, 50H, BFG, BS, FLIGHT, GL, HASTE, INVIS, LG, MG, RL, "
+                       "MH, PG, SG, RA, RG, YA, MEDKIT.",
+                       "\"Reset.=F2\": there is no item with the icon code \"\"",
+                       "\"Item. RA=F3\": there is no item with the icon code \" RA\""};
+    QTest::newRow("item and undo names that are no hotkey")
+        << QStringList{"Item=F1", "ItemRA=F2", "Undo2=F3", "Items.RA=F4"} << QStringList{}
+        << QStringList{"named Item;", "named ItemRA;", "named Undo2;", "named Items.RA;"};
+    QTest::newRow("a bad key of an item")
+        << QStringList{"Item.RA=Ctrl+Alt+Foo", "Undo=Shift"} << QStringList{}
+        << QStringList{"\"Item.RA=Ctrl+Alt+Foo\": \"Ctrl+Alt+Foo\" is not a key",
+                       "\"Undo=Shift\": a hotkey needs a key besides"};
     QTest::newRow("row zero and a leading zero")
         << QStringList{"Row0=F1", "Row03=F2", "Row3=F3"} << QStringList{"Row3=F3"}
         << QStringList{"no hotkey named Row0", "no hotkey named Row03"};
@@ -802,9 +832,9 @@ void TestHotkeys::unavailablePlatformReportedOnce()
     QCOMPARE(f.messageCount(), 1);
     QCOMPARE(f.lastMessage()->text,
              QStringLiteral("Some hotkeys of Tavik.ini are not in use:\n\n"
-                            "Hotkeys are not available here: they need an X11 display or "
-                            "Windows, and a Wayland display alone has none for other programs "
-                            "to use."));
+                            "Hotkeys are not available here: they need an X11 display, "
+                            "Windows, or a Wayland desktop whose portal offers global "
+                            "shortcuts."));
     f.window().ReadIniFile();
     turnEventLoop();
     QCOMPARE(f.messageCount(), 1);

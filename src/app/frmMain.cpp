@@ -79,7 +79,7 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
             endProgram_();
         },
         [this, open = services.openWebPage] { return coachingServices(open); });
-    hotkeys_ = std::make_unique<Hotkeys>(*parts_, services.makeHotkeys,
+    hotkeys_ = std::make_unique<Hotkeys>(*parts_, *countdown_, services.makeHotkeys,
                                          [this] { sounds_->hotkeyRefused(); });
     // The cue is played before the line is written, so the disk never delays a sound.
     sounds_ = std::make_unique<SoundCues>(scheduler_, dialogs_, services.makeCuePlayer, this);

@@ -92,6 +92,7 @@ public:
     SoundCues& soundCues() { return *sounds_; }
     MatchLog& matchLog() { return *matchLog_; }
     ServerLog& serverLog() { return *serverLog_; }
+    Hotkeys& hotkeys() { return *hotkeys_; }
     const IconSamples& icoSample() const { return icoSample_; }
     ProblemNotices& notices() { return *notices_; }
     ProblemMark& problemMark() { return *problemMark_; }

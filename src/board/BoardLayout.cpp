@@ -250,6 +250,7 @@ void BoardLayout::clearBoard()
 {
     // Every member of every row and header goes with it; running timers stop with their row.
     const platform::BulkChange bulk(p_.form);
+    countdown_.forgetStarts();
     p_.board.rows.resize(1);
     p_.board.headers.resize(1);
 }

@@ -1,9 +1,12 @@
 #include "hotkeys/HotkeySettings.h"
 
+#include "core/ItemCatalogue.h"
+#include "core/TextConversions.h"
 #include "ini/IniProfile.h"
 
 #include <QKeySequence>
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -11,12 +14,14 @@ namespace
 const QString Section = QStringLiteral("Hotkeys");
 const QString MatchClockName = QStringLiteral("MatchClock");
 
-// 1 ... HotkeyRows for "Row1" ... "Row20" in any letter case, 0 for "MatchClock", -1 for any
-// other name. Numbers are written without leading zeros, so each row has one name.
-int targetOf(const QString& name)
+const QString UndoName = QStringLiteral("Undo");
+const QString ItemPrefix = QStringLiteral("Item.");
+const QString ResetPrefix = QStringLiteral("Reset.");
+
+// 1 ... HotkeyRows for "Row1" ... "Row20" in any letter case, -1 for any other name.
+// Numbers are written without leading zeros, so each row has one name.
+int rowOf(const QString& name)
 {
-    if (name.compare(MatchClockName, Qt::CaseInsensitive) == 0)
-        return 0;
     if (!name.startsWith(QStringLiteral("Row"), Qt::CaseInsensitive))
         return -1;
     const QString digits = name.mid(3);
@@ -27,6 +32,41 @@ int targetOf(const QString& name)
             return -1;
     const int row = digits.toInt();
     return row <= HotkeyRows ? row : -1;
+}
+
+// What a name binds its key to, in the program's spelling; nullopt for a name that is no
+// hotkey. An item's code is read as a map line reads it, in any letter case; *badCode is
+// set to the code written when the name is an item's and the code is no icon code.
+std::optional<HotkeyBinding> targetOf(const QString& name, std::optional<QString>* badCode)
+{
+    using Action = HotkeyBinding::Action;
+    if (name.compare(MatchClockName, Qt::CaseInsensitive) == 0)
+        return HotkeyBinding{MatchClockName, 0, {}, Action::MatchClock};
+    if (name.compare(UndoName, Qt::CaseInsensitive) == 0)
+        return HotkeyBinding{UndoName, 0, {}, Action::Undo};
+    if (const int row = rowOf(name); row > 0)
+        return HotkeyBinding{QStringLiteral("Row%1").arg(row), row, {}, Action::Row};
+    for (const auto& [prefix, action] :
+         {std::pair{ItemPrefix, Action::StartItem}, std::pair{ResetPrefix, Action::ResetItem}}) {
+        if (!name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString code = platform::toCapitals(name.mid(prefix.size()));
+        const std::optional<int> icon = findIconCode(code);
+        if (!icon) {
+            *badCode = name.mid(prefix.size());
+            return std::nullopt;
+        }
+        return HotkeyBinding{prefix + code, 0, {}, action, *icon};
+    }
+    return std::nullopt;
+}
+
+QString iconCodes()
+{
+    QStringList codes;
+    for (const CatalogueEntry& entry : ItemCatalogue)
+        codes << QString::fromLatin1(entry.code);
+    return codes.join(QStringLiteral(", "));
 }
 
 // Keys that only change other keys; the lock keys among them change every key's state.
@@ -48,11 +88,6 @@ bool isModifierKey(Qt::Key key)
     default:
         return false;
     }
-}
-
-QString nameOf(int target)
-{
-    return target == 0 ? MatchClockName : QStringLiteral("Row%1").arg(target);
 }
 
 } // namespace
@@ -83,10 +118,18 @@ HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>&
             continue;
         }
         given.emplace_back(name, entry);
-        const int target = targetOf(name);
-        if (target < 0) {
+        std::optional<QString> badCode;
+        std::optional<HotkeyBinding> target = targetOf(name, &badCode);
+        if (badCode) {
+            section.problems << QStringLiteral("%1: there is no item with the icon code \"%2\"; "
+                                               "the codes are %3.")
+                                    .arg(entry, *badCode, iconCodes());
+            continue;
+        }
+        if (!target) {
             section.problems << QStringLiteral("%1: there is no hotkey named %2; the names are "
-                                               "Row1 to Row%3 and MatchClock.")
+                                               "Row1 to Row%3, MatchClock, Item.<icon code>, "
+                                               "Reset.<icon code> and Undo.")
                                     .arg(entry, name)
                                     .arg(HotkeyRows);
             continue;
@@ -113,7 +156,7 @@ HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>&
                                     .arg(entry);
             continue;
         }
-        // Each name is one row or the clock, so only the key can clash with an earlier one.
+        // Each name has one target, so only the key can clash with an earlier one.
         const auto same =
             std::find_if(section.bindings.begin(), section.bindings.end(),
                          [key](const HotkeyBinding& earlier) { return earlier.key == key; });
@@ -122,7 +165,8 @@ HotkeySection parseHotkeySection(const std::vector<std::pair<QString, QString>>&
                                     .arg(entry, hotkeyText(key), same->name);
             continue;
         }
-        section.bindings.push_back({nameOf(target), target, key});
+        target->key = key;
+        section.bindings.push_back(std::move(*target));
     }
     return section;
 }

@@ -7,15 +7,27 @@
 #include <vector>
 
 // The section "Hotkeys" of the settings file: a key combination for a row of the board
-// ("Row1" ... "Row20") or for the match clock ("MatchClock"), each written in Qt's portable
-// text ("Ctrl+Alt+1", "F9"). An empty value or a missing key means no hotkey.
+// ("Row1" ... "Row20"), for the match clock ("MatchClock"), for the rows of an item by its
+// icon code ("Item.RA" starts one, "Reset.RA" resets one), or for taking back the last start
+// ("Undo"), each written in Qt's portable text ("Ctrl+Alt+1", "F9"). An empty value or a
+// missing key means no hotkey.
 
 constexpr int HotkeyRows = 20;
 
 struct HotkeyBinding {
-    QString name; // "Row3" or "MatchClock", as the program spells it
-    int row = 0;  // 1 ... HotkeyRows; 0 for the match clock
+    enum class Action {
+        Row,        // the left mouse button on a row, by its place on the board
+        MatchClock, // a left press on the match clock
+        StartItem,  // the left mouse button on the item's next row to start
+        ResetItem,  // the right click on the item's row started last
+        Undo,       // takes the last start back
+    };
+    QString name; // "Row3", "MatchClock", "Item.RA", "Reset.RA" or "Undo", as the program
+                  // spells it
+    int row = 0;  // Row: 1 ... HotkeyRows; otherwise 0
     QKeyCombination key;
+    Action action = Action::Row;
+    int icon = -1; // StartItem and ResetItem: the item's catalogue index
 };
 
 struct HotkeySection {

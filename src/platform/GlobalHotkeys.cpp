@@ -1,6 +1,13 @@
 #include "platform/GlobalHotkeys.h"
 
 #include "platform/PlatformHotkeys.h"
+#ifdef TAVIK_HAVE_DBUS
+#include "platform/PlatformChoice.h"
+#include "platform/PortalGlobalHotkeys.h"
+
+#include <QDBusConnection>
+#include <QFileInfo>
+#endif
 
 namespace platform
 {
@@ -16,6 +23,21 @@ public:
     void releaseAll() override {}
 };
 
+#ifdef TAVIK_HAVE_DBUS
+// The portal's keys, where a session bus is known: named in the environment, or the socket
+// a systemd session keeps for it. Without one the D-Bus library would start a bus of its own
+// (dbus-launch) that outlives the program.
+std::unique_ptr<GlobalHotkeys> portalHotkeys()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus")))
+            return nullptr;
+    }
+    return createPortalHotkeys(QDBusConnection::sessionBus());
+}
+#endif
+
 } // namespace
 
 #if !defined(_WIN32) && !defined(TAVIK_HAVE_XCB)
@@ -27,8 +49,19 @@ std::unique_ptr<GlobalHotkeys> createPlatformHotkeys()
 
 std::unique_ptr<GlobalHotkeys> createGlobalHotkeys()
 {
+#ifdef TAVIK_HAVE_DBUS
+    const bool wayland = waylandDisplayReachable();
+    if (wayland)
+        if (std::unique_ptr<GlobalHotkeys> keys = portalHotkeys())
+            return keys;
+#endif
     if (std::unique_ptr<GlobalHotkeys> keys = createPlatformHotkeys())
         return keys;
+#ifdef TAVIK_HAVE_DBUS
+    if (!wayland)
+        if (std::unique_ptr<GlobalHotkeys> keys = portalHotkeys())
+            return keys;
+#endif
     return std::make_unique<NoGlobalHotkeys>();
 }
 

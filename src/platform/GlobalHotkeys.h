@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QKeyCombination>
+#include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,9 @@ public:
         TakenBySystem,    // the system acts on it before any program: on X11, Ctrl+Alt+F1 ...
                           // F12 switch to a text console
         Unavailable,      // the platform offers no global keys at all
+        NoKeyFromDesktop, // the desktop binds the keys itself (its portal, on Wayland) and gave
+                          // this one none
+        RefusedByDesktop, // the desktop turned the keys down (the user cancelled its dialog)
     };
     using KeyHandler = std::function<void(int id)>;
     // What each combination asked for came to, by its id, in the order they were asked for.
@@ -38,6 +43,15 @@ public:
     // be taken now is still asked for: a change of the keyboard may bring it (see
     // setRetakenHandler).
     virtual Grab grab(int id, QKeyCombination key) = 0;
+    // Names the key of id before it is grabbed, for a desktop that shows its keys to the user
+    // and lets the user choose them (the portal): name stays the same from run to run
+    // ("Item.RA"), description says what the key does. Where the program takes the keys
+    // itself it has no use.
+    virtual void describe(int /*id*/, const QString& /*name*/, const QString& /*description*/) {}
+    // The key as the desktop shows it, where the desktop chose it (the portal, which may bind
+    // another key than the one asked for): empty while it has given none. nullopt where the
+    // key is the combination grabbed.
+    virtual std::optional<QString> desktopKey(int /*id*/) const { return std::nullopt; }
     // Gives back every combination taken so far, and forgets those asked for.
     virtual void releaseAll() = 0;
 
@@ -56,7 +70,15 @@ public:
     // its release when it comes up, as any other.
     void setRetakenHandler(RetakenHandler retaken) { retaken_ = std::move(retaken); }
 
+    // Runs when the desktop's choice of keys (desktopKey) becomes known or changes.
+    void setDesktopKeysHandler(std::function<void()> changed) { desktopKeys_ = std::move(changed); }
+
 protected:
+    void notifyDesktopKeys() const
+    {
+        if (desktopKeys_)
+            desktopKeys_();
+    }
     void notifyRetaken(const Grabs& grabs) const
     {
         if (retaken_)
@@ -77,11 +99,14 @@ private:
     KeyHandler pressed_;
     KeyHandler released_;
     RetakenHandler retaken_;
+    std::function<void()> desktopKeys_;
 };
 
-// The running platform's keys: X11 through an X connection of their own when an X display
-// can be reached, RegisterHotKey on Windows, otherwise (a Wayland display alone, other
-// systems) a set that takes no key and says it is unavailable.
+// The running platform's keys: in a Wayland session whose desktop portal offers global
+// shortcuts, the portal's (an X11 grab there reaches only the keys typed into X11 programs);
+// otherwise X11 through an X connection of their own when an X display can be reached,
+// RegisterHotKey on Windows, the portal where there is no X display, and last a set that
+// takes no key and says it is unavailable.
 std::unique_ptr<GlobalHotkeys> createGlobalHotkeys();
 
 // What makes the keys of the main window: createGlobalHotkeys in the program, keys of their own

@@ -7,6 +7,8 @@
 #include "window/MainParts.h"
 #include "window/TimingObserver.h"
 
+#include <algorithm>
+
 void showBlinkedMembers(ItemRow& row)
 {
     row.lblFond->setVisible(true);
@@ -22,8 +24,35 @@ bool canTimeItems(const MainParts& parts)
     return parts.timerMatch.isRunning();
 }
 
+namespace
+{
+bool atZero(const ItemRow& row)
+{
+    return row.lblTimer->text() == QStringLiteral("00:00");
+}
+} // namespace
+
+int firstIdleRowOf(const MainParts& parts, int icon)
+{
+    for (int i = 1; i <= parts.vars.ItemCount; ++i) {
+        const ItemRow& row = *parts.board.rows[std::size_t(i)];
+        if (row.IconIndex == icon && atZero(row))
+            return i;
+    }
+    return 0;
+}
+
+bool mapHasItem(const MainParts& parts, int icon)
+{
+    for (int i = 1; i <= parts.vars.ItemCount; ++i)
+        if (parts.board.rows[std::size_t(i)]->IconIndex == icon)
+            return true;
+    return false;
+}
+
 void ItemCountdown::TimerInit(int item)
 {
+    forget(item);
     const Vars& v = p_.vars;
     ItemRow& row = p_.board.row(item);
     row.lblTimer->setBold(v.IdleTimerBold);
@@ -70,7 +99,10 @@ void ItemCountdown::DeclencheTimer(int item)
         return;
     }
 
+    Start start{item, p_.scheduler.now(), RowSnapshot::of(row), false};
+    const std::int16_t timedBefore = v.TimedItemCount;
     v.TimedItemCount = incrementCounter(v.TimedItemCount);
+    start.counted = v.TimedItemCount != timedBefore;
     TimerInit(item);
     row.timerClick->start();
     row.timerItem->stop();
@@ -92,7 +124,61 @@ void ItemCountdown::DeclencheTimer(int item)
 
     row.timerItem->start();
     row.ClickCount = 2;
+    const auto old =
+        std::find_if(recentStarts_.begin(), recentStarts_.end(),
+                     [&start](const Start& s) { return start.at - s.at <= UndoMilliseconds; });
+    recentStarts_.erase(recentStarts_.begin(), old);
+    recentStarts_.push_back(std::move(start));
+    if (order_.size() <= std::size_t(item))
+        order_.resize(std::size_t(item) + 1, 0);
+    order_[std::size_t(item)] = ++starts_;
     p_.timingObserver.rowStarted(item);
+}
+
+void ItemCountdown::forget(int item)
+{
+    std::erase_if(recentStarts_, [item](const Start& s) { return s.item == item; });
+    if (std::size_t(item) < order_.size())
+        order_[std::size_t(item)] = 0;
+}
+
+void ItemCountdown::forgetStarts()
+{
+    recentStarts_.clear();
+    order_.clear();
+}
+
+int ItemCountdown::lastStartedRowOf(int icon) const
+{
+    int last = 0;
+    std::uint64_t lastOrder = 0;
+    for (int i = 1; i <= p_.vars.ItemCount && std::size_t(i) < order_.size(); ++i) {
+        const ItemRow& row = p_.board.row(i);
+        if (row.IconIndex != icon || atZero(row) || order_[std::size_t(i)] <= lastOrder)
+            continue;
+        last = i;
+        lastOrder = order_[std::size_t(i)];
+    }
+    return last;
+}
+
+int ItemCountdown::undoLastStart()
+{
+    const std::int64_t now = p_.scheduler.now();
+    std::erase_if(recentStarts_, [now](const Start& s) { return now - s.at > UndoMilliseconds; });
+    if (recentStarts_.empty())
+        return 0;
+    const Start start = std::move(recentStarts_.back());
+    recentStarts_.pop_back();
+    if (start.item > p_.vars.ItemCount)
+        return 0;
+    ItemRow& row = p_.board.row(start.item);
+    start.before.restore(row);
+    order_[std::size_t(start.item)] = 0;
+    if (start.counted && p_.vars.TimedItemCount > 0)
+        --p_.vars.TimedItemCount;
+    p_.timingObserver.rowReset(start.item);
+    return start.item;
 }
 
 void ItemCountdown::PauseTimer(const QString& Index)

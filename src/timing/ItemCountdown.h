@@ -1,6 +1,10 @@
 #pragma once
 
+#include "timing/RowSnapshot.h"
+
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 struct MainParts;
 struct ItemRow;
@@ -14,6 +18,13 @@ void showBlinkedMembers(ItemRow& row);
 // comes while it cannot gets the refusal box of DeclencheTimer; a hotkey is refused without one
 // (it must never take the focus from the game), so it asks here before it acts.
 bool canTimeItems(const MainParts& parts);
+
+// The first row of the item (its catalogue index), in the order of the map, whose countdown
+// reads "00:00": idle, or flashing because its item is back. 0 when every row of the item
+// counts (held ones and those stopped by a paused match included) or the map has none.
+int firstIdleRowOf(const MainParts& parts, int icon);
+// Whether the loaded map has a row of the item.
+bool mapHasItem(const MainParts& parts, int icon);
 
 // The respawn countdown of each item row: start, hold, resume, reset and the tick.
 class ItemCountdown
@@ -32,6 +43,30 @@ public:
     void TimerReset(int item);
     void timerItem_Timer(int Index);
 
+    // Of the item's rows whose countdown is under way (counting, held, or stopped by a paused
+    // match), the one started last; 0 when there is none.
+    int lastStartedRowOf(int icon) const;
+    // Puts the row started last back as it was before that start, when the start is at most
+    // UndoMilliseconds old and the row has not been reset or started again since; the count
+    // of timed items loses that start again. Each call goes one start further back. Returns
+    // the row, or 0 when there is no such start.
+    int undoLastStart();
+    // Forgets every start, for a board whose rows go.
+    void forgetStarts();
+
+    static constexpr std::int64_t UndoMilliseconds = 5000;
+
 private:
+    struct Start {
+        int item = 0;
+        std::int64_t at = 0; // the scheduler's time
+        RowSnapshot before;
+        bool counted = false; // the start raised the count of timed items
+    };
+    void forget(int item);
+
     MainParts& p_;
+    std::vector<Start> recentStarts_;  // oldest first, none older than UndoMilliseconds
+    std::vector<std::uint64_t> order_; // by row: when it was started, 0 for never or reset
+    std::uint64_t starts_ = 0;
 };
