@@ -27,7 +27,8 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 jobs=$(nproc)
 ((jobs <= 4)) || jobs=4
 cmake --build "$build" -j"$jobs" --target bench_scheduler bench_startup bench_barewindow \
-    bench_cpu bench_bareclock bench_load bench_paint bench_largestmap bench_serverlog >/dev/null
+    bench_cpu bench_bareclock bench_load bench_paint bench_largestmap bench_serverlog bench_hotkeys \
+    >/dev/null
 
 logs="$build/bench-logs"
 rm -rf "$logs"
@@ -71,6 +72,10 @@ run_window load "$bin/bench_load"
 run_window paint "$bin/bench_paint"
 run serverlog env QT_QPA_PLATFORM=offscreen "$bin/bench_serverlog" --seconds "$seconds"
 run largestmap env QT_QPA_PLATFORM=offscreen "$bin/bench_largestmap"
+# Keys need a real X server: Xvfb alone.
+if command -v xvfb-run >/dev/null; then
+    run hotkeys-xvfb xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/bench_hotkeys"
+fi
 
 table="$build/bench-results.md"
 {
