@@ -96,8 +96,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The start counted in the settings file, once the first paint is on the screen.
+    void countLaunch();
     void createFixedControls();
     void wireRow(int index);
     void Form_Load();
@@ -141,6 +144,7 @@ private:
     platform::PeriodicTimer::IndexedTick rowBlinkTick_;
     std::function<void()> endProgram_;
     bool ending_ = false;
+    bool launchCountAsked_ = false; // the first paint has asked for countLaunch()
     platform::WindowDrag drag_{*this};
     QPoint placedPixels_{-1, -1};
     QPoint placedTwips_;
