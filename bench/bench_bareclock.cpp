@@ -1,7 +1,11 @@
 // The baseline of bench_cpu and bench_paint: a bare Qt program whose one label shows a clock
 // that changes once a second. Prints cpu_ms (CPU time over the measured seconds), wakeups,
 // hwm_kib, paints and pixels. With --paints N it instead changes the label's text N times as
-// fast as it is painted and prints the cost of one paint (bench_paint's baseline).
+// fast as it is painted and prints the cost of one paint (bench_paint's baseline). With
+// --labels N the window holds N more such labels under the clock, each changing once a second
+// on a timer of its own, the timers started one after another at random phases: what Qt costs
+// for N + 1 labels that change in a millisecond each (bench_cpu's floor for a board of N
+// counting rows).
 #include "support/Args.h"
 #include "support/PaintCounter.h"
 #include "support/PaintTiming.h"
@@ -10,8 +14,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
@@ -41,6 +49,31 @@ int main(int argc, char* argv[])
                           .arg(left % 60, 2, 10, QLatin1Char('0')));
     });
     tick.start(1000);
+
+    // The labels of the floor, in one window of their own.
+    const int more = bench::positiveArgument(argc, argv, "--labels", 0);
+    QWidget board;
+    std::vector<std::unique_ptr<QTimer>> timers;
+    if (more > 0) {
+        board.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        auto* column = new QVBoxLayout(&board);
+        QRandomGenerator random(20261219);
+        for (int i = 0; i < more; ++i) {
+            auto* row = new QLabel(QStringLiteral("00:35"), &board);
+            column->addWidget(row);
+            auto timer = std::make_unique<QTimer>();
+            timer->setTimerType(Qt::PreciseTimer);
+            QObject::connect(timer.get(), &QTimer::timeout, row, [row, left = 35]() mutable {
+                left = left > 1 ? left - 1 : 35;
+                row->setText(QStringLiteral("00:%1").arg(left, 2, 10, QLatin1Char('0')));
+            });
+            QTimer::singleShot(random.bounded(1, 1000), Qt::PreciseTimer, timer.get(),
+                               [t = timer.get()] { t->start(1000); });
+            timers.push_back(std::move(timer));
+        }
+        board.show();
+        bench::settle(1300);
+    }
 
     bench::PaintCounter paints(label);
     const bench::RunCost run = bench::runFor(seconds);

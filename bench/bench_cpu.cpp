@@ -1,7 +1,11 @@
 // CPU time of a board at work and at rest, each against a baseline measured in the same run:
-// - 20 rows counting (a 20-row map, the match started, every row started and started again as
-//   soon as it is idle after its flash) against a bare Qt program updating one label once a
-//   second (bench_bareclock);
+// - 20 rows counting (a 20-row map, the match started, every row started and started again
+//   once it is idle after its flash) against a bare Qt program updating one label once a
+//   second (bench_bareclock): the rows clicked one after another at random phases, as a coach
+//   clicks them, so that each row's ticks fall in a millisecond of their own; and, beside it,
+//   all of them clicked in the same millisecond, so that their ticks coincide;
+//   for the floor, the bare clock with 20 more labels, each changing on a timer of its own
+//   started at a random phase (bench_bareclock --labels 20);
 // - one row counting on boards of 5, 1000 and 32000 rows, against the 5-row board: what a
 //   paint costs must not grow with the board;
 // - idle (a map loaded, nothing counting) against an empty frameless window, CPU time and
@@ -30,6 +34,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -48,8 +54,10 @@ void clickRow(frmMain& window, int i)
 }
 
 // The first `counting` rows count, each started again by the coach once it is idle; with
-// counting 0 nothing runs, not even the match clock.
-int runBoard(int argc, char* argv[], int seconds, int counting)
+// counting 0 nothing runs, not even the match clock. With randomPhases the coach clicks each
+// row at a random moment of the second after it is found idle (the first clicks one after
+// another over the first second), otherwise all of them at once.
+int runBoard(int argc, char* argv[], int seconds, int counting, bool randomPhases)
 {
     initResources();
     QApplication app(argc, argv);
@@ -65,19 +73,29 @@ int runBoard(int argc, char* argv[], int seconds, int counting)
     counting = std::min(counting, rows);
     if (counting > 0)
         window.matchTimer().StartStopGlobalTimer();
+    // A fixed seed: every run and round clicks at the same phases.
+    QRandomGenerator random(20261219);
+    std::vector<bool> waiting(std::size_t(counting) + 1, false);
+    const auto clickLater = [&](int i) {
+        waiting[std::size_t(i)] = true;
+        QTimer::singleShot(random.bounded(1, 1000), Qt::PreciseTimer, &window, [&, i] {
+            waiting[std::size_t(i)] = false;
+            clickRow(window, i);
+        });
+    };
     for (int i = 1; i <= counting; ++i)
-        clickRow(window, i);
-    // The first paint of a big board is not part of what is measured.
-    bench::settle();
+        randomPhases ? clickLater(i) : clickRow(window, i);
+    // The first paint of a big board (and the first clicks) are not part of what is measured.
+    bench::settle(randomPhases ? 1300 : 300);
 
     // The coach: once a second, every counting row that is idle again is clicked.
     int restarts = 0;
     platform::PeriodicTimer coach(scheduler, 1000, [&] {
         for (int i = 1; i <= counting; ++i) {
             ItemRow& row = window.board().row(i);
-            if (!row.timerItem->isRunning() && !row.timerFlash->isRunning() &&
-                row.lblTimer->text() == QStringLiteral("00:00")) {
-                clickRow(window, i);
+            if (!waiting[std::size_t(i)] && !row.timerItem->isRunning() &&
+                !row.timerFlash->isRunning() && row.lblTimer->text() == QStringLiteral("00:00")) {
+                randomPhases ? clickLater(i) : clickRow(window, i);
                 ++restarts;
             }
         }
@@ -140,29 +158,35 @@ int launch(int seconds, int rounds)
 
     std::vector<Board> boards{
         {"20 rows counting", folder.file("board20.txt"), 20, 20, {}},
+        {"20 rows counting, same millisecond", folder.file("board20.txt"), 20, 20, {}},
         {"1 row counting, 5 rows", folder.file("board5.txt"), 5, 1, {}},
         {"1 row counting, 1000 rows", folder.file("board1000.txt"), 1000, 1, {}},
         {"1 row counting, 32000 rows", folder.file("board32000.txt"), 32000, 1, {}},
         {"idle", folder.file("board20.txt"), 20, 0, {}},
         {"bare clock", "", 0, 0, {}},
+        {"bare clock and 20 labels, random phases", "", 0, 0, {}},
         {"empty window, idle", "", 0, 0, {}}};
-    Board& clock = boards[5];
-    Board& empty = boards[6];
+    Board& same = boards[1];
+    Board& clock = boards[6];
+    Board& floor = boards[7];
+    Board& empty = boards[8];
     const auto jobFor = [&](const Board& b) -> bench::ChildJob {
         if (&b == &clock)
             return {bin + "/bench_bareclock", {"--seconds", secondsText}, env};
+        if (&b == &floor)
+            return {bin + "/bench_bareclock", {"--seconds", secondsText, "--labels", "20"}, env};
         if (&b == &empty)
             return {bin + "/bench_barewindow", {"--idle", secondsText}, env};
-        return {
-            self,
-            {"--child", "--seconds", secondsText, "--counting", std::to_string(b.counting), b.map},
-            env};
+        return {self,
+                {"--child", "--seconds", secondsText, "--counting", std::to_string(b.counting),
+                 "--phases", &b == &same ? "same" : "random", b.map},
+                env};
     };
     // The machine's other work slows every program of a round alike: ratios are taken
     // between the medians of programs that ran side by side. The idle ones run on their own
     // afterwards, as busy neighbours would make a few wakeups cost what they do not cost, as
     // many copies of each at once as there are rounds.
-    std::vector<Board*> busy, idleOnes{&boards[4], &empty};
+    std::vector<Board*> busy, idleOnes{&boards[5], &empty};
     for (Board& b : boards)
         if (std::find(idleOnes.begin(), idleOnes.end(), &b) == idleOnes.end())
             busy.push_back(&b);
@@ -192,7 +216,7 @@ int launch(int seconds, int rounds)
 
     bool ran = true;
     for (const Board& b : boards) {
-        const bool ok = &b == &clock || &b == &empty ? !b.results.empty() : b.ok();
+        const bool ok = &b == &clock || &b == &floor || &b == &empty ? !b.results.empty() : b.ok();
         if (!ok) {
             ran = false;
             for (const auto& r : b.results)
@@ -209,20 +233,30 @@ int launch(int seconds, int rounds)
     using bench::Goal;
     const std::string on = ", " + bench::qtPlatform();
     const Board& all = boards[0];
-    const Board& small = boards[1];
-    const Board& idle = boards[4];
+    const Board& small = boards[2];
+    const Board& idle = boards[5];
     bool pass = true;
-    pass &= bench::report(
-        {"CPU per second, 20 rows counting" + on, all.perSecond("cpu_ms", seconds), "ms",
-         clock.perSecond("cpu_ms", seconds), "bare one-label clock", Goal::RatioAtMost, 10, ran});
+    pass &=
+        bench::report({"CPU per second, 20 rows counting, random phases" + on,
+                       all.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
+                       "bare one-label clock", Goal::RatioAtMost, 10, ran});
+    bench::report({"CPU per second, bare clock and 20 labels, random phases" + on,
+                   floor.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
+                   "bare one-label clock", Goal::None, 0, ran});
+    bench::report({"CPU per second, 20 rows counting, random phases, against the labels" + on,
+                   all.perSecond("cpu_ms", seconds), "ms", floor.perSecond("cpu_ms", seconds),
+                   "bare clock and 20 labels, random phases", Goal::None, 0, ran});
+    bench::report({"CPU per second, 20 rows counting, same millisecond" + on,
+                   same.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
+                   "bare one-label clock", Goal::None, 0, ran});
     bench::report({"CPU per second, 1 row counting, 5-row board" + on,
                    small.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
                    "bare one-label clock", Goal::None, 0, ran});
     bench::report({"CPU per second, 1 row counting, 1000-row board" + on,
-                   boards[2].perSecond("cpu_ms", seconds), "ms", small.perSecond("cpu_ms", seconds),
+                   boards[3].perSecond("cpu_ms", seconds), "ms", small.perSecond("cpu_ms", seconds),
                    "5-row board", Goal::None, 0, ran});
     pass &= bench::report({"CPU per second, 1 row counting, 32000-row board" + on,
-                           boards[3].perSecond("cpu_ms", seconds), "ms",
+                           boards[4].perSecond("cpu_ms", seconds), "ms",
                            small.perSecond("cpu_ms", seconds), "5-row board", Goal::RatioAtMost,
                            1.2, ran});
     // Idle, the program wakes once a minute. What a single wakeup costs in CPU time swings
@@ -246,6 +280,7 @@ int main(int argc, char* argv[])
 {
     const int seconds = bench::secondsArgument(argc, argv, 60);
     if (bench::hasFlag(argc, argv, "--child"))
-        return runBoard(argc, argv, seconds, bench::intArgument(argc, argv, "--counting", 20));
+        return runBoard(argc, argv, seconds, bench::intArgument(argc, argv, "--counting", 20),
+                        !bench::hasFlag(argc, argv, "same"));
     return launch(seconds, bench::positiveArgument(argc, argv, "--rounds", 3));
 }

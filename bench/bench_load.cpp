@@ -6,7 +6,9 @@
 // cutting it into lines, a file of 32768 item lines, which the loader must refuse on its last
 // line, and the peak memory of the process. Every case runs in a fresh process (this program
 // with --child), so each peak memory is its own; the baseline of memory is the window with no
-// map loaded.
+// map loaded. And the same loads from the real file dialog (Qt's own, as the program shows
+// it): the time from the Return key pressed in the dialog, the file's name typed in it, until
+// the board is painted; the dialog's own work once it is accepted is on that path.
 #include "app/Services.h"
 #include "app/frmMain.h"
 #include "board/MapFileLines.h"
@@ -26,11 +28,16 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 static void initResources()
 {
@@ -61,39 +68,77 @@ int readFile(const QString& path)
     return 0;
 }
 
-// Runs the event loop until the window has handled a paint and what follows it (the flush to
-// the window system), or for at most five seconds.
+// The application, telling when an event has been handled to its end.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    std::function<void(QObject*, QEvent::Type)> handled;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool result = QApplication::notify(receiver, event);
+        if (handled)
+            handled(receiver, type);
+        return result;
+    }
+};
+
+// Runs the event loop until the window has been painted and what it painted sent to the
+// window system (the end of the update request that painted it), or for at most five seconds.
+// What the event loop does after that is not counted.
 class PaintWaiter : public QObject
 {
 public:
-    explicit PaintWaiter(QWidget& window) : window_(window) { window.installEventFilter(this); }
-    bool wait()
+    PaintWaiter(TimedApplication& app, QWidget& window) : app_(app), window_(window)
     {
-        QTimer::singleShot(5000, &loop_, &QEventLoop::quit);
-        loop_.exec();
+        window.installEventFilter(this);
+        app.handled = [this](QObject* receiver, QEvent::Type type) {
+            if (painting_ && receiver == &window_ && type == QEvent::UpdateRequest) {
+                painting_ = false;
+                painted_ = std::chrono::steady_clock::now();
+                loop_.quit();
+            }
+        };
+    }
+    ~PaintWaiter() override { app_.handled = nullptr; }
+    // The time the paint ended, if it came.
+    std::optional<std::chrono::steady_clock::time_point> wait()
+    {
+        if (!painted_) {
+            QTimer::singleShot(5000, &loop_, &QEventLoop::quit);
+            loop_.exec();
+        }
         return painted_;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &window_ && event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            QTimer::singleShot(0, &loop_, &QEventLoop::quit);
-        }
+        if (watched == &window_ && event->type() == QEvent::Paint && !painted_)
+            painting_ = true;
         return false;
     }
 
 private:
+    TimedApplication& app_;
     QWidget& window_;
     QEventLoop loop_;
-    bool painted_ = false;
+    bool painting_ = false;
+    std::optional<std::chrono::steady_clock::time_point> painted_;
 };
+
+double msBetween(std::chrono::steady_clock::time_point from,
+                 std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
 int runWindow(int argc, char* argv[], const char* mode, const QString& path)
 {
     initResources();
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     bench::useBenchFolder();
     platform::Scheduler clock;
     platform::ScriptedDialogs dialogs;
@@ -102,12 +147,12 @@ int runWindow(int argc, char* argv[], const char* mode, const QString& path)
     bench::settle();
     if (std::strcmp(mode, "load") == 0) {
         dialogs.fileAnswers.push_back(platform::ChosenFile{path, QFileInfo(path).fileName()});
-        PaintWaiter painted(window);
+        PaintWaiter painted(app, window);
         const auto start = std::chrono::steady_clock::now();
         window.loader().mnuLoad_Click();
         const double loadMs = bench::elapsedMs(start);
-        const bool wasPainted = painted.wait();
-        const double paintedMs = wasPainted ? bench::elapsedMs(start) : -1;
+        const auto paintedAt = painted.wait();
+        const double paintedMs = paintedAt ? msBetween(start, *paintedAt) : -1;
         const auto* message = dialogs.last(QStringLiteral("message"));
         QString text = message ? message->text : QString();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
@@ -121,11 +166,75 @@ int runWindow(int argc, char* argv[], const char* mode, const QString& path)
     return 0;
 }
 
+// The load from the real file dialog: once the dialog is up, the file's name goes into its
+// name box and a Return key press is posted to the box, as the window system would deliver it.
+int runDialog(int argc, char* argv[], const QString& path)
+{
+    initResources();
+    TimedApplication app(argc, argv);
+    bench::useBenchFolder();
+    platform::Scheduler clock;
+    platform::QtDialogs dialogs;
+    frmMain window(clock, dialogs, programServices());
+    window.show();
+    bench::settle();
+    std::chrono::steady_clock::time_point pressed;
+    bool typed = false;
+    double hiddenMs = -1;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, &typist, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || typed)
+            return;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        typed = true;
+        name->setText(path);
+        struct HideProbe : QObject {
+            std::chrono::steady_clock::time_point* from;
+            double* ms;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Hide)
+                    *ms = bench::elapsedMs(*from);
+                return false;
+            }
+        };
+        auto* probe = new HideProbe;
+        probe->from = &pressed;
+        probe->ms = &hiddenMs;
+        probe->setParent(dialog);
+        dialog->installEventFilter(probe);
+        // The dialog settles on the typed name (its completer, the buttons) before the key.
+        QTimer::singleShot(200, name, [&, name] {
+            pressed = std::chrono::steady_clock::now();
+            QCoreApplication::postEvent(
+                name, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        });
+    });
+    typist.start(20);
+    PaintWaiter painted(app, window);
+    window.loader().mnuLoad_Click(); // returns once the dialog is closed and the map loaded
+    const double loadMs = bench::elapsedMs(pressed);
+    const auto paintedAt = painted.wait();
+    const double paintedMs = paintedAt && typed ? msBetween(pressed, *paintedAt) : -1;
+    std::printf("load_ms=%.4f\npainted_ms=%.4f\nitems=%d\ncategories=%d\nheight_twips=%d\n"
+                "messages=0\nmessage=\nhwm_kib=%ld\nhidden_ms=%.3f\n",
+                loadMs, paintedMs, window.vars().ItemCount, window.vars().CategoryCount,
+                window.sizeTwips().height(), bench::peakMemoryKiB(), hiddenMs);
+    return 0;
+}
+
 struct Case {
-    Case(std::string n, std::string f, int r) : name(std::move(n)), file(std::move(f)), runs(r) {}
+    Case(std::string n, std::string f, int r, bool d = false)
+        : name(std::move(n)), file(std::move(f)), runs(r), dialog(d)
+    {
+    }
     std::string name;
     std::string file;
     int runs;
+    bool dialog; // chosen in the real file dialog
     std::vector<double> loadMs, readMs, paintedMs;
     long peakKiB = 0;
     bool ok = true;
@@ -135,7 +244,8 @@ void measure(Case& c, const bench::Environment& env)
 {
     const std::string self = bench::executablePath();
     for (int i = 0; i < c.runs; ++i) {
-        const auto load = bench::runChild(self, {"--child", "load", c.file}, env);
+        const auto load =
+            bench::runChild(self, {"--child", c.dialog ? "dialog" : "load", c.file}, env);
         const auto read = bench::runChild(self, {"--child", "read", c.file}, env);
         if (load.exitCode != 0 || !load.has("load_ms") || read.exitCode != 0) {
             std::fprintf(stderr, "%s: a run failed\n%s\n%s\n", c.name.c_str(), load.output.c_str(),
@@ -169,13 +279,17 @@ void measure(Case& c, const bench::Environment& env)
 int launch()
 {
     bench::TempFolder folder;
+    // The file dialog keeps its history in the user's configuration folder: the folder's own.
     const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
-                                 {"TAVIK_BENCH_FOLDER", folder.path()}};
+                                 {"TAVIK_BENCH_FOLDER", folder.path()},
+                                 {"XDG_CONFIG_HOME", folder.path()}};
     const std::vector<int> respawns{120, 35, 25, 25, 5, 5, 5, 5};
     Case rows20{"20 rows", folder.file("board20.txt"), 5};
     Case rows1000{"1000 rows", folder.file("board1000.txt"), 5};
     Case rows10000{"10000 rows", folder.file("board10000.txt"), 5};
     Case limit{"limit", folder.file("limit.txt"), 3};
+    Case dialog1000{"1000 rows, file dialog", rows1000.file, 5, true};
+    Case dialog10000{"10000 rows, file dialog", rows10000.file, 5, true};
     bench::writeFile(rows20.file, bench::boardMap(20, 5, respawns));
     bench::writeFile(rows1000.file, bench::boardMap(1000, 20, respawns));
     bench::writeFile(rows10000.file, bench::boardMap(10000, 20, respawns));
@@ -189,7 +303,9 @@ int launch()
         emptyKiB = std::max(
             emptyKiB, long(bench::runChild(self, {"--child", "empty"}, env).number("hwm_kib")));
 
-    for (Case* c : {&rows20, &rows1000, &rows10000, &limit})
+    // The first dialog writes its history file, which every later one finds.
+    bench::runChild(self, {"--child", "dialog", rows20.file}, env);
+    for (Case* c : {&rows20, &rows1000, &rows10000, &limit, &dialog1000, &dialog10000})
         measure(*c, env);
 
     using bench::Goal;
@@ -206,6 +322,14 @@ int launch()
     pass &= bench::report({"10000-row map chosen until painted" + on,
                            bench::median(rows10000.paintedMs), "ms",
                            bench::median(rows10000.loadMs), alone, Goal::Below, 60, rows10000.ok});
+    pass &=
+        bench::report({"1000-row map, Return in the file dialog until painted" + on,
+                       bench::median(dialog1000.paintedMs), "ms", bench::median(rows1000.paintedMs),
+                       "chosen until painted", Goal::Below, 25, dialog1000.ok});
+    pass &= bench::report({"10000-row map, Return in the file dialog until painted" + on,
+                           bench::median(dialog10000.paintedMs), "ms",
+                           bench::median(rows10000.paintedMs), "chosen until painted", Goal::Below,
+                           60, dialog10000.ok});
     pass &= bench::report({"load 20-row map" + on, bench::median(rows20.loadMs), "ms",
                            bench::median(rows20.readMs), read, Goal::None, 0, rows20.ok});
     pass &= bench::report({"load 1000-row map" + on, bench::median(rows1000.loadMs), "ms",
@@ -229,6 +353,8 @@ int main(int argc, char* argv[])
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         if (std::strcmp(argv[2], "read") == 0 && argc >= 4)
             return readFile(QString::fromLocal8Bit(argv[3]));
+        if (std::strcmp(argv[2], "dialog") == 0 && argc >= 4)
+            return runDialog(argc, argv, QString::fromLocal8Bit(argv[3]));
         return runWindow(argc, argv, argv[2],
                          argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     }

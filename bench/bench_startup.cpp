@@ -1,6 +1,9 @@
 // Start-up: time from the exec of the program to the first paint of its main window, and the
 // process's peak memory by then, against a frameless Qt window of the same size with one label
-// and, for information, the same window empty (bench_barewindow).
+// and, for information, the same window empty (bench_barewindow). For information too, the
+// same start with the sound cues turned on, on a program folder of its own: what loading the
+// sound module and opening the audio output cost (scripts/bench.sh runs a PulseAudio server of
+// its own for it, when PulseAudio is installed).
 // Without arguments it launches both programs in turn, each run in a fresh process; with
 // --child it is the measured program, started exactly as the real executable starts.
 #include "app/Services.h"
@@ -18,6 +21,9 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 // Outside any namespace, as Qt's resource initialisation needs.
@@ -78,15 +84,28 @@ int launch(int argc, char* argv[])
                                  {"TAVIK_BENCH_FOLDER", folder.path()}};
     const std::string self = bench::executablePath();
     const std::string bare = bench::executableFolder() + "/bench_barewindow";
-    Runs tavik, baseline, label;
+    bench::TempFolder soundFolder;
+    const bench::Environment soundEnv{{"QT_QPA_PLATFORM", bench::qtPlatform()},
+                                      {"TAVIK_BENCH_FOLDER", soundFolder.path()}};
+    Runs tavik, baseline, label, sounds;
     // The first run of each writes the settings file and fills the file cache; it is not kept.
     runOnce(self, {"--child"}, env, tavik, false);
     runOnce(bare, {}, env, baseline, false);
     runOnce(bare, {"--label"}, env, label, false);
+    runOnce(self, {"--child"}, soundEnv, sounds, false);
+    std::ofstream(soundFolder.file("Tavik.ini"), std::ios::app | std::ios::binary)
+        << "[Sounds]\r\nEnabled=True\r\n";
+    // The program looks for its sound module in its program folder; the build puts it one
+    // folder above the benchmarks.
+    std::error_code copyError;
+    std::filesystem::copy_file(bench::executableFolder() + "/../tavik-sound.so",
+                               soundFolder.file("tavik-sound.so"), copyError);
+    runOnce(self, {"--child"}, soundEnv, sounds, false);
     for (int i = 0; i < count; ++i) {
         runOnce(self, {"--child"}, env, tavik, true);
         runOnce(bare, {}, env, baseline, true);
         runOnce(bare, {"--label"}, env, label, true);
+        runOnce(self, {"--child"}, soundEnv, sounds, true);
     }
     std::printf("platform %s, %d runs each\n", bench::qtPlatform().c_str(), count);
     for (std::size_t i = 0; i < tavik.shownMs.size(); ++i)
@@ -100,6 +119,9 @@ int launch(int argc, char* argv[])
                 bench::median(tavik.appMs), bench::median(tavik.windowMs),
                 bench::median(tavik.shownMs));
     const bool ok = !tavik.failed && !baseline.failed && !label.failed;
+    std::printf("with the sounds on: first paint done %.2f ms, audio server %s\n",
+                bench::median(sounds.shownMs),
+                std::getenv("PULSE_SERVER") ? std::getenv("PULSE_SERVER") : "(the session's)");
     const std::string on = ", " + bench::qtPlatform();
     // The target: against a window that shows text, which loads the same fonts.
     bool pass =
@@ -113,6 +135,11 @@ int launch(int argc, char* argv[])
     pass &= bench::report({"start-up peak memory (VmHWM)" + on, tavik.peakKiB / 1024.0, "MiB",
                            baseline.peakKiB / 1024.0, "bare frameless window", bench::Goal::Below,
                            32, ok});
+    bench::report({"start-up to first paint, sounds on" + on, bench::median(sounds.shownMs), "ms",
+                   bench::median(tavik.shownMs), "sounds off", bench::Goal::None, 0,
+                   !sounds.failed});
+    bench::report({"start-up peak memory (VmHWM), sounds on" + on, sounds.peakKiB / 1024.0, "MiB",
+                   tavik.peakKiB / 1024.0, "sounds off", bench::Goal::None, 0, !sounds.failed});
     return pass ? 0 : 1;
 }
 

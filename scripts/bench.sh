@@ -27,7 +27,8 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 jobs=$(nproc)
 ((jobs <= 4)) || jobs=4
 cmake --build "$build" -j"$jobs" --target bench_scheduler bench_startup bench_barewindow \
-    bench_cpu bench_bareclock bench_load bench_paint bench_largestmap bench_serverlog >/dev/null
+    bench_cpu bench_bareclock bench_load bench_paint bench_largestmap bench_serverlog bench_hotkeys \
+    >/dev/null
 
 logs="$build/bench-logs"
 rm -rf "$logs"
@@ -35,8 +36,34 @@ mkdir -p "$logs"
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
     XDG_RUNTIME_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR
-    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+    made_runtime=1
 fi
+
+# The sound cues' cost at start-up is measured against a PulseAudio server of the run's own,
+# with one null sink, as a desktop has one.
+pulse_pid=
+if command -v pulseaudio >/dev/null; then
+    pulse_home=$(mktemp -d)
+    HOME="$pulse_home" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+        --use-pid-file=no --log-target=stderr --load="module-null-sink sink_name=bench" \
+        --load="module-native-protocol-unix socket=$pulse_home/native auth-anonymous=1" \
+        >/dev/null 2>&1 &
+    pulse_pid=$!
+    export PULSE_SERVER="unix:$pulse_home/native"
+    for _ in $(seq 50); do
+        [[ -S "$pulse_home/native" ]] && break
+        sleep 0.1
+    done
+fi
+stop_pulse() {
+    if [[ -n "$pulse_pid" ]]; then
+        kill "$pulse_pid" 2>/dev/null || true
+        wait "$pulse_pid" 2>/dev/null || true
+        rm -rf "$pulse_home"
+        pulse_pid=
+    fi
+}
+trap 'stop_pulse; if [[ -n "${made_runtime:-}" ]]; then rm -rf "$XDG_RUNTIME_DIR"; fi' EXIT
 
 broken=0
 ran=()
@@ -71,6 +98,12 @@ run_window load "$bin/bench_load"
 run_window paint "$bin/bench_paint"
 run serverlog env QT_QPA_PLATFORM=offscreen "$bin/bench_serverlog" --seconds "$seconds"
 run largestmap env QT_QPA_PLATFORM=offscreen "$bin/bench_largestmap"
+# Keys need a real X server: Xvfb alone.
+if command -v xvfb-run >/dev/null; then
+    run hotkeys-xvfb xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/bench_hotkeys"
+fi
+
+stop_pulse
 
 table="$build/bench-results.md"
 {

@@ -7,8 +7,9 @@ set -euo pipefail
 # qt6-base-dev brings Qt D-Bus too, for the desktop portal's global shortcuts.
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
 # Global hotkeys and the check for an X display beside a Wayland one speak to it through libxcb;
-# the hotkeys read XInput 2's raw key events, which a game's keyboard grab does not hold back.
-packages+=(pkg-config libxcb1-dev libxcb-xinput-dev)
+# the hotkeys read XInput 2's raw key events, which a game's keyboard grab does not hold back,
+# and take XKB's repeats without releases, so a key's release acts at once.
+packages+=(pkg-config libxcb1-dev libxcb-xinput-dev libxcb-xkb-dev)
 packages+=(qt6-multimedia-dev) # the sound cues
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)

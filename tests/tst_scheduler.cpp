@@ -17,6 +17,7 @@ private slots:
     void tiesFireInStartOrder();
     void handlerMayStopOrDestroyItsTimer();
     void timerStartedInATickCountsFromThatTick();
+    void ticksDueTogetherFireInOneTurn();
 };
 
 void TestScheduler::firstTickOneIntervalAfterStart()
@@ -123,6 +124,28 @@ void TestScheduler::timerStartedInATickCountsFromThatTick()
     countdown.start();
     clock.advanceBy(1700);
     QCOMPARE(flashes, (std::vector<std::int64_t>{1333, 1666}));
+}
+
+void TestScheduler::ticksDueTogetherFireInOneTurn()
+{
+    // Rows clicked in the same millisecond tick together: one turn fires them all, in due
+    // order, so they are painted once; a timer behind by several ticks gets one of them.
+    Scheduler clock;
+    std::vector<std::pair<int, std::int64_t>> ticks;
+    PeriodicTimer a(clock, 100, [&] { ticks.emplace_back(1, clock.now()); });
+    PeriodicTimer b(clock, 100, [&] { ticks.emplace_back(2, clock.now()); });
+    PeriodicTimer fast(clock, 40, [&] { ticks.emplace_back(3, clock.now()); });
+    a.start();
+    b.start();
+    fast.start();
+    QCOMPARE(clock.fireDueOncePerTimer(99), 1);
+    QCOMPARE(clock.fireDueOncePerTimer(120), 3);
+    using Ticks = std::vector<std::pair<int, std::int64_t>>;
+    QCOMPARE(ticks, (Ticks{{3, 40}, {3, 80}, {1, 100}, {2, 100}}));
+    // The fast timer's tick due at 120 waited for this turn; nothing else is due.
+    QCOMPARE(clock.fireDueOncePerTimer(120), 1);
+    QCOMPARE(clock.fireDueOncePerTimer(120), 0);
+    QCOMPARE(ticks.back(), (std::pair<int, std::int64_t>{3, 120}));
 }
 
 QTEST_APPLESS_MAIN(TestScheduler)

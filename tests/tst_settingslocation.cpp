@@ -244,6 +244,7 @@ void TestSettingsLocation::installedCopyKeepsEverythingInTheUsersFolders()
         frmMain window(clock, dialogs, programServices());
         window.setEndProgram([] {});
         QCOMPARE(dialogs.count(QStringLiteral("message")), 0);
+        QVERIFY(showUntilFirstPaintDone(window));
         QCOMPARE(platform::readProfileString(settings, QStringLiteral("Stats"),
                                              QStringLiteral("Launched")),
                  QStringLiteral("1"));

@@ -47,6 +47,7 @@ void TestStartup::firstRunWritesDefaults()
     MainWindowFixture f{QByteArray()};
     QCOMPARE(f.messageCount(), 0);
     QVERIFY(QFile::exists(f.settingsPath()));
+    QVERIFY(showUntilFirstPaintDone(f.window()));
     // The defaults as shipped with the program, read back like any settings file.
     QCOMPARE(stored(f, "Options", "MatchDuration"), QStringLiteral("20:00"));
     QCOMPARE(stored(f, "Colors", "FormColor"), QStringLiteral("15265004"));
@@ -78,8 +79,13 @@ void TestStartup::launchIsCountedAtOnce()
     QFETCH(int, count);
     MainWindowFixture f(MainWindowFixture::settingsWith("Launched", launched));
     QCOMPARE(int(f.vars().LaunchCount), count);
-    // Written during start-up, so a run that never ends normally is counted too.
+    // Written during start-up, right after the first paint, so a run that never ends normally
+    // is counted too; not before it, so the disk never holds back the window.
+    const QString before = stored(f, "Stats", "Launched");
+    QVERIFY(showUntilFirstPaintDone(f.window()));
     QCOMPARE(stored(f, "Stats", "Launched"), QString::number(count));
+    if (count != 32767)
+        QCOMPARE_NE(before, QString::number(count));
     QCOMPARE(f.messageCount(), 0);
 }
 

@@ -63,6 +63,7 @@ void TestStoredSettings::startAndCloseOnAFullDisk()
     MainWindowFixture f(usersSettings());
     // The launch of the fixture's own window is counted; the one below, on the full disk,
     // cannot be.
+    QVERIFY(showUntilFirstPaintDone(f.window()));
     const QByteArray before = fileBytes(f.settingsPath());
     const int messages = f.messageCount();
     {

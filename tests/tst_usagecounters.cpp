@@ -331,6 +331,8 @@ void TestUsageCounters::twoWindowsInOneFolder()
 {
     MainWindowFixture first(settingsWithCounts("41", "10"));
     SecondCopy second;
+    QVERIFY(showUntilFirstPaintDone(first.window()));
+    QVERIFY(showUntilFirstPaintDone(*second.window));
     QCOMPARE(launched(), QStringLiteral("43"));
 
     first.loadMap(ThreeRows);
@@ -666,6 +668,7 @@ void TestUsageCounters::windowNeverWaitsForTheLock()
         QVERIFY(QDir().rmdir(lockPath));
     }
     SecondCopy next;
+    QVERIFY(showUntilFirstPaintDone(*next.window));
     QCOMPARE(launched(), QStringLiteral("43"));
 }
 

@@ -33,6 +33,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 using platform::MouseAction;
 
@@ -209,7 +210,9 @@ void frmMain::Form_Load()
     readStartupKeys(vars_);
     moveTwips(vars_.PosX, vars_.PosY);
     AlwaysOnTop(vars_.OnTop);
-    counterUpdate_ = updateLaunchCount(vars_);
+    // The start is written to the file after the first paint (countLaunch()): the write waits
+    // for the lock and the disk, and nothing the window shows comes from it. A close before
+    // then writes the start with the rest.
     if (haveSettingsFile)
         ReadIniFile();
     else
@@ -258,6 +261,21 @@ void frmMain::showEvent(QShowEvent* event)
     // Once the window is on screen, the item icons are drawn while the coach picks a map.
     if (!event->spontaneous())
         QTimer::singleShot(50, this, [this] { icoSample_.drawAll(); });
+}
+
+void frmMain::paintEvent(QPaintEvent* event)
+{
+    platform::ControlSurface::paintEvent(event);
+    // Run once this paint has gone to the window system.
+    if (!std::exchange(launchCountAsked_, true))
+        QTimer::singleShot(0, this, [this] { countLaunch(); });
+}
+
+void frmMain::countLaunch()
+{
+    // A close under way (or done) writes the start itself.
+    if (!ending_ && !counterUpdate_)
+        counterUpdate_ = updateLaunchCount(vars_);
 }
 
 void frmMain::Form_Click()

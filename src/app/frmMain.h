@@ -109,8 +109,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The start counted in the settings file, once the first paint is on the screen.
+    void countLaunch();
     void createFixedControls();
     void readAdditions(const platform::ProfileFile& settings);
     // What the "Coaching ..." dialog reaches; open shows a folder.
@@ -159,6 +162,7 @@ private:
     platform::PeriodicTimer::IndexedTick rowBlinkTick_;
     std::function<void()> endProgram_;
     bool ending_ = false;
+    bool launchCountAsked_ = false; // the first paint has asked for countLaunch()
     platform::WindowDrag drag_{*this};
     QPoint placedPixels_{-1, -1};
     QPoint placedTwips_;

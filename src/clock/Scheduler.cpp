@@ -1,7 +1,9 @@
 #include "clock/Scheduler.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace platform
 {
@@ -49,6 +51,21 @@ bool Scheduler::fireNextDue(std::int64_t time)
     timer->slot_ = queue_.emplace(Key{due + timer->interval_, nextOrder_++}, timer).first;
     timer->tick();
     return true;
+}
+
+int Scheduler::fireDueOncePerTimer(std::int64_t time)
+{
+    std::vector<const PeriodicTimer*> fired;
+    while (!queue_.empty() && queue_.begin()->first.due <= time) {
+        const PeriodicTimer* next = queue_.begin()->second;
+        // A timer destroyed by a tick may leave its address to a new one, which then waits
+        // for the next turn: never a tick too many.
+        if (std::find(fired.begin(), fired.end(), next) != fired.end())
+            break;
+        fired.push_back(next);
+        fireNextDue(time);
+    }
+    return int(fired.size());
 }
 
 void Scheduler::advanceTo(std::int64_t time)
@@ -137,7 +154,7 @@ std::int64_t RealTimeScheduler::now() const
 void RealTimeScheduler::wake()
 {
     firing_ = true;
-    fireNextDue(now());
+    fireDueOncePerTimer(now());
     firing_ = false;
     scheduleChanged();
 }

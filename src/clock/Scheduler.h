@@ -33,6 +33,11 @@ public:
     void advanceBy(std::int64_t ms) { advanceTo(now() + ms); }
     // Fires only the earliest tick, if it is due at or before the given time.
     bool fireNextDue(std::int64_t time);
+    // Fires the ticks due at or before the given time in due order, one for each timer at the
+    // most: the changes due together are made in one turn of the event loop and painted and
+    // sent to the window system once, while a timer behind by several intervals still gets one
+    // tick a turn. Returns the number fired.
+    int fireDueOncePerTimer(std::int64_t time);
 
     // The due time of the earliest running timer, or -1 when none runs.
     std::int64_t nextDue() const;
@@ -96,8 +101,9 @@ private:
 };
 
 // Drives a Scheduler in real time: one QTimer with Qt::PreciseTimer wakes at the next due
-// time; the scheduler's clock is std::chrono::steady_clock. Late ticks are delivered one per
-// event, so other events are handled between them and the schedule is kept.
+// time; the scheduler's clock is std::chrono::steady_clock. Each wake fires every tick due by
+// then, one a timer (fireDueOncePerTimer): a timer's late ticks are delivered one per event,
+// so other events are handled between them and the schedule is kept.
 class RealTimeScheduler : public QObject, public Scheduler
 {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
+#include <memory>
 
 namespace platform
 {
@@ -108,17 +110,55 @@ MsgAnswer QtDialogs::messageBox(QWidget* parent, const QString& title, const QSt
     }
 }
 
+namespace
+{
+
+// Deletes an object once a window has painted and sent on what the caller does next, or at
+// the latest after a second.
+class DeleteAfterPaint : public QObject
+{
+public:
+    DeleteAfterPaint(QWidget& window, QObject& object) : QObject(&object), object_(object)
+    {
+        window.installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { object_.deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Posted now, the deletion comes after this paint and its flush.
+        if (event->type() == QEvent::Paint)
+            object_.deleteLater();
+        return false;
+    }
+
+private:
+    QObject& object_;
+};
+
+} // namespace
+
 std::optional<ChosenFile> QtDialogs::openFile(QWidget* parent, const QString& title,
                                               const QString& folder, const QString& pattern)
 {
-    QFileDialog dialog(parent, title, folder, pattern);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto dialog = std::make_unique<QFileDialog>(parent, title, folder, pattern);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's own dialog, so it looks and behaves the same on every desktop and can be driven.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (execListed(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    const bool accepted =
+        execListed(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    const QString path = accepted ? dialog->selectedFiles().constFirst() : QString();
+    // Closing the dialog writes its history file under a lock and waits for its thread that
+    // reads file information: work the coach would wait for between the Return and the map.
+    // So a dialog that chose a file stays, closed, until the window has painted what the
+    // choice brings (the loaded map, or its message) and goes afterwards; a parent that goes
+    // first takes the dialog with it. Without a choice nothing follows: it goes at once.
+    if (accepted && parent && !shutDown_)
+        new DeleteAfterPaint(*parent->window(), *dialog.release());
+    if (!accepted)
         return std::nullopt;
-    const QString path = dialog.selectedFiles().constFirst();
     return ChosenFile{path, QFileInfo(path).fileName()};
 }
 

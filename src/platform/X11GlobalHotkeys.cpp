@@ -9,10 +9,17 @@
 // connection also listens to the raw key events of the root window, which come whatever grab
 // is active; X11KeyMerger makes one press of the two reports.
 //
+// A key held down repeats. Where the server has XKB, the connection asks for its detectable
+// auto-repeat: the repeats then come as presses without releases, so a release is the key
+// coming up and is acted on at once. Without XKB the core protocol sends each repeat as a
+// release and a press with the same time, and the pair is told apart from a real release by
+// the press that follows it.
+//
 // The server tells every client of a change of the keyboard map or the modifier map (a layout
-// switch, setxkbmap, xmodmap, a keyboard plugged in) with a core MappingNotify, which needs no
-// selection; this connection does not take up XKB, so that is the event it gets. Every key asked
-// for is then taken again from the new maps.
+// switch, setxkbmap, xmodmap, a keyboard plugged in) with a core MappingNotify; a client that
+// took up XKB gets XKB's map and new-keyboard events instead (a new keymap no longer comes as a
+// core event at all), so the connection selects those and takes either kind as a change. Every
+// key asked for is then taken again from the new maps.
 #ifdef TAVIK_HAVE_XCB
 
 #include "platform/PlatformHotkeys.h"
@@ -33,6 +40,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h> // xcb_poll_for_reply
 #include <xcb/xinput.h>
+// xkb.h names a field "explicit", a keyword of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 namespace platform
 {
@@ -73,6 +84,7 @@ public:
                [this](int id) { notifyReleased(id); }})
     {
         readKeyboardMap();
+        useDetectableRepeat();
         listenToRawKeys();
         QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_,
                          [this] { readEvents(); });
@@ -325,6 +337,39 @@ private:
         }
     }
 
+    // XKB's detectable auto-repeat for this connection; the pairing of releases and presses
+    // stays in use where the server does not have it or does not grant it.
+    void useDetectableRepeat()
+    {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c_, &xcb_xkb_id);
+        if (!extension || !extension->present)
+            return;
+        XcbPtr<xcb_xkb_use_extension_reply_t> use{xcb_xkb_use_extension_reply(
+            c_, xcb_xkb_use_extension(c_, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr)};
+        if (!use || !use->supported)
+            return;
+        xkbEvents_ = extension->first_event;
+        // The changes the grabs follow, which would otherwise come as no event at all: a new
+        // keyboard map (setxkbmap) and a change of its symbols or modifiers (xmodmap).
+        constexpr std::uint16_t Maps =
+            XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+        constexpr std::uint16_t NewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES |
+                                              XCB_XKB_NKN_DETAIL_GEOMETRY |
+                                              XCB_XKB_NKN_DETAIL_DEVICE_ID;
+        xcb_xkb_select_events_details_t details{};
+        details.affectNewKeyboard = NewKeyboard;
+        details.newKeyboardDetails = NewKeyboard;
+        xcb_xkb_select_events(c_, XCB_XKB_ID_USE_CORE_KBD,
+                              XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                  XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY,
+                              0, 0, Maps, Maps, &details);
+        constexpr std::uint32_t Repeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+        XcbPtr<xcb_xkb_per_client_flags_reply_t> flags{xcb_xkb_per_client_flags_reply(
+            c_, xcb_xkb_per_client_flags(c_, XCB_XKB_ID_USE_CORE_KBD, Repeat, Repeat, 0, 0, 0),
+            nullptr)};
+        detectableRepeat_ = flags && (flags->value & Repeat) != 0;
+    }
+
     int idOf(xcb_keycode_t keycode, std::uint16_t state) const
     {
         const auto modifiers =
@@ -421,8 +466,13 @@ private:
                 keyboardChanged_ = true;
         } else if (type == XCB_KEY_RELEASE) {
             const auto& key = reinterpret_cast<const xcb_key_release_event_t&>(event);
-            if (!isRepeat(key))
+            if (detectableRepeat_ || !isRepeat(key))
                 merger_.coreRelease(key.detail);
+        } else if (xkbEvents_ != 0 && type == xkbEvents_) {
+            // XKB's events share one type and tell theirs in the second byte.
+            const auto& xkb = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(event);
+            if (xkb.xkbType == XCB_XKB_MAP_NOTIFY || xkb.xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY)
+                keyboardChanged_ = true;
         } else if (type == XCB_GE_GENERIC && xinput_ != 0) {
             const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
             if (generic.extension != xinput_)
@@ -438,9 +488,10 @@ private:
         }
     }
 
-    // The keyboard's repeat sends a release and a press of the same key at the same time; the
-    // pair is dropped, so a key held down stays one press. The server writes the two together;
-    // should the press not be here yet, it is waited for a few milliseconds.
+    // Without detectable auto-repeat, the keyboard's repeat sends a release and a press of the
+    // same key at the same time; the pair is dropped, so a key held down stays one press. The
+    // server writes the two together; should the press not be here yet, it is waited for a few
+    // milliseconds.
     bool isRepeat(const xcb_key_release_event_t& release)
     {
         if (queue_.empty())
@@ -476,7 +527,9 @@ private:
     bool keyboardChanged_ = false; // a MappingNotify came that the grabs do not follow yet
     std::deque<XcbPtr<xcb_generic_event_t>> queue_;
     X11KeyMerger merger_;
-    std::uint8_t xinput_ = 0; // the XInput extension's major opcode; 0 without raw events
+    std::uint8_t xinput_ = 0;       // the XInput extension's major opcode; 0 without raw events
+    std::uint8_t xkbEvents_ = 0;    // the type of XKB's events; 0 where XKB is not taken up
+    bool detectableRepeat_ = false; // a held key's repeats come as presses alone
     bool fenceReplyIn_ = false;
     std::uint32_t fenceReplyFor_ = 0;
     xcb_keycode_t minKeycode_ = 0;

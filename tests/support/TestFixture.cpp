@@ -5,8 +5,31 @@
 #include "controls/Twips.h"
 #include "platform/ProgramInfo.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
+
+bool showUntilFirstPaintDone(QWidget& window)
+{
+    struct FirstPaint : QObject {
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            painted = painted || event->type() == QEvent::Paint;
+            return false;
+        }
+    } probe;
+    window.installEventFilter(&probe);
+    window.show();
+    QDeadlineTimer deadline(5000);
+    while (!probe.painted && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    window.removeEventFilter(&probe);
+    // What the paint left for the event loop's next turn.
+    QCoreApplication::processEvents();
+    return probe.painted;
+}
 
 MainWindowFixture::MainWindowFixture(const QByteArray& settings,
                                      std::shared_ptr<FakeKeyboard> keyboard, Services services)

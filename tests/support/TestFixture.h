@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// Shows a window and runs the event loop until its first paint has gone to the window system
+// and what start-up leaves for after it (the start written to the settings file) is done.
+// False when no paint came.
+bool showUntilFirstPaintDone(QWidget& window);
+
 // A real main window (offscreen) on a temporary program folder, with the manual clock, the
 // scripted dialogs and hotkeys from a fake keyboard.
 class MainWindowFixture
