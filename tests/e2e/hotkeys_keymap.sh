@@ -4,9 +4,9 @@
 # named at start-up and not taken; after `setxkbmap de` (Y and Z change places) Ctrl+Alt+Z
 # starts its row from the key that gives Z now; a key held down through a change holds its row
 # until that same key comes up; an `xmodmap` that takes Q off the keyboard is reported on
-# standard error in the start-up words, and one that puts it back gives Ctrl+Alt+Q back. xdotool
-# types each key through the keyboard map of the moment. Checked on screenshot pixels. Takes
-# about 15 s.
+# standard error in the start-up words (the match runs, so no box opens: the mark beside the
+# map name shows it), and one that puts it back gives Ctrl+Alt+Q back. xdotool types each key
+# through the keyboard map of the moment. Checked on screenshot pixels. Takes about 15 s.
 #
 # usage: tests/e2e/hotkeys_keymap.sh BUILD_DIR   (same variables as run_e2e.sh)
 set -euo pipefail
@@ -109,12 +109,18 @@ xmodmap -e "keycode $q_keycode = a A" || e2e_fail "xmodmap could not change keyc
 said() { grep -qF '"Row2=Ctrl+Alt+Q": this keyboard has no key for Ctrl+Alt+Q.' "$E2E_LOG"; }
 e2e_wait 10 said || e2e_fail "no word of Ctrl+Alt+Q after Q left the keyboard: $(cat "$E2E_LOG")"
 (($(reports) == 2)) || e2e_fail "$(reports) problems reported, not two: $(cat "$E2E_LOG")"
-e2e_wait 10 find_box || e2e_fail "no \"Hotkeys\" box names Ctrl+Alt+Q"
-e2e_pass "Q off the keyboard: \"Row2=Ctrl+Alt+Q\" is named in the start-up words"
-close_box
+# The match runs: the problem goes to the mark beside the map name, and no box opens over
+# the game.
+if e2e_wait 2 find_box; then
+    e2e_shot 05-box-in-match
+    e2e_fail "a \"Hotkeys\" box opened during the match; see $E2E_SHOT"
+fi
+e2e_pass "Q off the keyboard: \"Row2=Ctrl+Alt+Q\" is named in the start-up words, and no box opens during the match"
+e2e_shot 05-mark
+e2e_expect_colour "the mark beside the map name" 4 60 0 180 255 "192 0 0 60"
 
 xmodmap -e "keycode $q_keycode = q Q" || e2e_fail "xmodmap could not put Q back"
-press_until_active ctrl+alt+q "$mega" 05-q-back ||
+press_until_active ctrl+alt+q "$mega" 06-q-back ||
     e2e_fail "Q back on the keyboard, Ctrl+Alt+Q did not start row 2 (Mega); see $E2E_SHOT"
 e2e_pass "Q back on the keyboard: Ctrl+Alt+Q starts row 2 (Mega)"
 (($(reports) == 2)) || e2e_fail "$(reports) problems reported in the run, not two: $(cat "$E2E_LOG")"
