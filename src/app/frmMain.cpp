@@ -19,6 +19,7 @@
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 #include "sounds/SoundCues.h"
+#include "teamview/TeamView.h"
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
@@ -80,6 +81,9 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
                                              [this](const QString& source, const QString& player) {
                                                  matchLog_->noteNextStart(source, player);
                                              });
+    teamView_ = std::make_unique<TeamView>(
+        *parts_, [clock = services.logClock] { return clock().toMSecsSinceEpoch(); });
+    timingObservers_.add(*teamView_);
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
     rowMouse_ = [this](int index, MouseAction action, Qt::MouseButton button) {
@@ -329,6 +333,7 @@ bool frmMain::ReadIniFile(const QString& IniFile)
     sounds_->readSettings(settings);
     matchLog_->readSettings(settings);
     serverLog_->readSettings(settings);
+    teamView_->readSettings(settings);
     return read;
 }
 

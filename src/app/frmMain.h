@@ -27,6 +27,7 @@ class Hotkeys;
 class SoundCues;
 class MatchLog;
 class ServerLog;
+class TeamView;
 struct Services;
 namespace usagecounters
 {
@@ -82,6 +83,7 @@ public:
     SoundCues& soundCues() { return *sounds_; }
     MatchLog& matchLog() { return *matchLog_; }
     ServerLog& serverLog() { return *serverLog_; }
+    TeamView& teamView() { return *teamView_; }
     const IconSamples& icoSample() const { return icoSample_; }
 
     // Closes the window as the coach would, for a request from outside it (a termination
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<SoundCues> sounds_;
     std::unique_ptr<MatchLog> matchLog_;
     std::unique_ptr<ServerLog> serverLog_;
+    std::unique_ptr<TeamView> teamView_;
 
     // Every control of every row reports to this one handler with its row's index.
     platform::Control::IndexedMouseHandler rowMouse_;
