@@ -3,14 +3,24 @@
 #include "controls/ControlSurface.h"
 #include "ini/IniProfile.h"
 #include "settings/modIniFiles.h"
+#include "teamview/BoardState.h"
+#include "teamview/TeamViewServer.h"
 #include "window/MainParts.h"
+
+#include <QEvent>
+#include <QJsonDocument>
+#include <cstdlib>
 
 TeamView::TeamView(MainParts& parts, WallClock wallClock)
     : p_(parts), wallClock_(std::move(wallClock))
 {
+    p_.form.installEventFilter(this);
 }
 
-TeamView::~TeamView() = default;
+TeamView::~TeamView()
+{
+    p_.form.removeEventFilter(this);
+}
 
 void TeamView::readSettings(const platform::ProfileFile& settings)
 {
@@ -30,9 +40,88 @@ void TeamView::readSettings(const platform::ProfileFile& settings)
         settings_.needsToken = false;
     }
     problems_.report(p_.dialogs, &p_.form, settings_.problems);
+    applySettings();
+}
+
+void TeamView::applySettings() {}
+
+QString TeamView::address() const
+{
+    return {};
 }
 
 void TeamView::problem(const QString& text)
 {
     problems_.report(p_.dialogs, &p_.form, {text});
+}
+
+std::int64_t TeamView::wallOffset()
+{
+    const std::int64_t offset = wallClock_() - p_.scheduler.now();
+    // A wall clock set to another time moves the offset for good; the milliseconds between
+    // two readings do not.
+    if (!haveOffset_ || std::llabs(offset - offset_) > 250) {
+        offset_ = offset;
+        haveOffset_ = true;
+    }
+    return offset_;
+}
+
+QJsonObject TeamView::state()
+{
+    return boardState(p_, wallOffset());
+}
+
+QByteArray TeamView::stateMessage()
+{
+    // What the others were last told comes first, so the newcomer's state is the one every
+    // later change is taken from.
+    publish();
+    QJsonObject message = sent_.isEmpty() ? state() : sent_;
+    message[QStringLiteral("type")] = QStringLiteral("state");
+    message[QStringLiteral("now")] = double(wallClock_());
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+void TeamView::note(const char* event, int item)
+{
+    QJsonObject entry{{QStringLiteral("event"), QLatin1String(event)}};
+    if (item > 0)
+        entry[QStringLiteral("item")] = item;
+    events_.append(entry);
+    publish();
+}
+
+void TeamView::publish()
+{
+    if (!listener_ && !server_) {
+        events_ = {};
+        return;
+    }
+    QJsonObject now = state();
+    QJsonObject change = stateChange(sent_, now);
+    if (change.isEmpty() && events_.isEmpty())
+        return;
+    sent_ = std::move(now);
+    change[QStringLiteral("type")] = QStringLiteral("change");
+    change[QStringLiteral("now")] = double(wallClock_());
+    if (!events_.isEmpty())
+        change[QStringLiteral("events")] = events_;
+    events_ = {};
+    send(QJsonDocument(change).toJson(QJsonDocument::Compact));
+}
+
+void TeamView::send(const QByteArray& message)
+{
+    if (listener_)
+        listener_(message);
+}
+
+bool TeamView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window paints after every change it shows: the options' colours, a map loaded, the
+    // clock tuned, as well as the match's events.
+    if (event->type() == QEvent::Paint && watched == &p_.form)
+        publish();
+    return QObject::eventFilter(watched, event);
 }
