@@ -9,6 +9,7 @@ packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
 # the hotkeys read XInput 2's raw key events, which a game's keyboard grab does not hold back.
 packages+=(pkg-config libxcb1-dev libxcb-xinput-dev)
 packages+=(qt6-multimedia-dev) # the sound cues
+packages+=(qt6-httpserver-dev qt6-websockets-dev) # the team view's web server
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
     # The hotkeys' check of keyboard map changes: setxkbmap and xmodmap.
@@ -21,6 +22,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(pulseaudio pulseaudio-utils) # the sound cues' check: a null sink and parec
     # The server log's check: a real game server with bots, on the loopback address alone.
     packages+=(openarena-server)
+    # The team view's check: a real browser, headless, read through its DevTools protocol.
+    packages+=(chromium python3-websocket)
 fi
 # The Debian package (scripts/package.sh): its dependencies are computed from the binary.
 if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then

@@ -43,11 +43,58 @@ void TeamView::readSettings(const platform::ProfileFile& settings)
     applySettings();
 }
 
-void TeamView::applySettings() {}
+void TeamView::applySettings()
+{
+    if (!settings_.enabled) {
+        server_.reset();
+        listeningKey_.clear();
+        return;
+    }
+    if (!haveTeamViewServer()) {
+        problem(QStringLiteral("This build of Tavik has no team view (it was built without Qt "
+                               "HttpServer and Qt WebSockets); Enabled=True has no effect."));
+        return;
+    }
+    const QString key = QStringLiteral("%1 %2 %3")
+                            .arg(settings_.port)
+                            .arg(settings_.lan)
+                            .arg(settings_.lan ? settings_.token : QString());
+    // The same settings read again keep the server and its browsers.
+    if (key == listeningKey_)
+        return;
+    server_.reset();
+    listeningKey_ = key;
+    auto server = makeTeamViewServer([this] { return stateMessage(); });
+    TeamViewServer::Options options;
+    options.port = settings_.port;
+    options.lan = settings_.lan;
+    options.token = settings_.lan ? settings_.token : QString();
+    const QString why = server->listen(options);
+    if (!why.isEmpty()) {
+        // Told once for these settings; the window goes on without the team view.
+        problem(QStringLiteral("The team view cannot listen on port %1 (%2); it stays off.")
+                    .arg(settings_.port)
+                    .arg(why));
+        return;
+    }
+    server_ = std::move(server);
+    sent_ = {};
+    publish();
+}
 
 QString TeamView::address() const
 {
-    return {};
+    if (!server_)
+        return {};
+    QString url = server_->address();
+    if (settings_.lan)
+        url += QStringLiteral("?t=") + settings_.token;
+    return url;
+}
+
+int TeamView::port() const
+{
+    return server_ ? server_->port() : 0;
 }
 
 void TeamView::problem(const QString& text)
@@ -113,6 +160,8 @@ void TeamView::publish()
 
 void TeamView::send(const QByteArray& message)
 {
+    if (server_)
+        server_->broadcast(message);
     if (listener_)
         listener_(message);
 }

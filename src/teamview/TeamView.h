@@ -44,6 +44,8 @@ public:
 
     // The address a browser opens, the token included; empty while nothing listens.
     QString address() const;
+    // The port listened on; 0 while nothing listens.
+    int port() const;
 
     // The whole state as the feed's first message, and its board alone for /state.
     QByteArray stateMessage();

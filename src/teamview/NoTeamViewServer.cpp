@@ -1,0 +1,12 @@
+#include "teamview/TeamViewServer.h"
+
+// A build without Qt HttpServer and Qt WebSockets (the Windows build) has no team view.
+bool haveTeamViewServer()
+{
+    return false;
+}
+
+std::unique_ptr<TeamViewServer> makeTeamViewServer(TeamViewServer::StateSource)
+{
+    return nullptr;
+}
