@@ -1,3 +1,4 @@
+#include "dialogs/frmAbout.h"
 #include "support/Files.h"
 #include "support/TestFixture.h"
 #include "teamview/HttpTeamViewServer.h"
@@ -251,11 +252,25 @@ private slots:
                      .value(QStringLiteral("event")),
                  QJsonValue(QStringLiteral("matchStarted")));
         QCOMPARE(statusOf(exchange(port, get("/state"))), 200);
+        {
+            // The about box gives the address under the counts.
+            frmAbout about(
+                f.vars(), f.clock, [](const QString&) {}, &f.window());
+            QVERIFY(about.lblTeamView());
+            QCOMPARE(about.lblTeamView()->text(),
+                     QStringLiteral("Team view: http://127.0.0.1:%1/").arg(port));
+            QVERIFY(about.lblTeamView()->top() > about.Line1().y1());
+            QVERIFY(about.lblTeamView()->top() + about.lblTeamView()->height() <=
+                    about.Label2().top());
+        }
 
         writeFileBytes(f.settingsPath(), MainWindowFixture::defaultTestSettings());
         f.window().ReadIniFile();
         QVERIFY(f.window().teamView().address().isEmpty());
         QCOMPARE(exchange(port, get("/state")), QByteArray("not connected"));
+        frmAbout about(
+            f.vars(), f.clock, [](const QString&) {}, &f.window());
+        QVERIFY(!about.lblTeamView());
     }
 };
 

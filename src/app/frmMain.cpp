@@ -334,6 +334,8 @@ bool frmMain::ReadIniFile(const QString& IniFile)
     matchLog_->readSettings(settings);
     serverLog_->readSettings(settings);
     teamView_->readSettings(settings);
+    // The about box shows where the board is served.
+    setProperty("teamViewAddress", teamView_->address());
     return read;
 }
 

@@ -23,6 +23,18 @@ QByteArray sourceHash(const QByteArray& text)
 }
 } // namespace
 
+QString teamViewHost(bool lan)
+{
+    if (lan) {
+        for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() &&
+                !a.isLinkLocal())
+                return a.toString();
+        }
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
 bool haveTeamViewServer()
 {
     return true;
@@ -144,18 +156,7 @@ QString HttpTeamViewServer::address() const
 {
     if (port_ == 0)
         return {};
-    QString host = QStringLiteral("127.0.0.1");
-    if (lan_) {
-        // The address other computers reach this one by: its first address on the network.
-        for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
-            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() &&
-                !a.isLinkLocal()) {
-                host = a.toString();
-                break;
-            }
-        }
-    }
-    return QStringLiteral("http://%1:%2/").arg(host).arg(port_);
+    return QStringLiteral("http://%1:%2/").arg(teamViewHost(lan_)).arg(port_);
 }
 
 void HttpTeamViewServer::addFeed(std::unique_ptr<QWebSocket> socket)

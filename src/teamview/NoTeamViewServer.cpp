@@ -10,3 +10,8 @@ std::unique_ptr<TeamViewServer> makeTeamViewServer(TeamViewServer::StateSource)
 {
     return nullptr;
 }
+
+QString teamViewHost(bool)
+{
+    return QStringLiteral("127.0.0.1");
+}

@@ -174,3 +174,30 @@ bool TeamView::eventFilter(QObject* watched, QEvent* event)
         publish();
     return QObject::eventFilter(watched, event);
 }
+
+QString teamViewUrl(const QString& settingsPath, QString& why)
+{
+    if (!haveTeamViewServer()) {
+        why = QStringLiteral("this build of Tavik has no team view (it was built without Qt "
+                             "HttpServer and Qt WebSockets).");
+        return {};
+    }
+    TeamViewSettings s = readTeamViewSection(platform::ProfileFile(settingsPath));
+    if (!s.enabled) {
+        why = QStringLiteral("the team view is off; turn it on with Enabled=True in the "
+                             "[TeamView] section of %1.")
+                  .arg(settingsPath);
+        return {};
+    }
+    if (s.needsToken) {
+        s.token = makeTeamViewToken();
+        if (!storeTeamViewToken(settingsPath, s.token, &why)) {
+            why = QStringLiteral("the token for Listen=lan cannot be stored (%1).").arg(why);
+            return {};
+        }
+    }
+    QString url = QStringLiteral("http://%1:%2/").arg(teamViewHost(s.lan)).arg(s.port);
+    if (s.lan)
+        url += QStringLiteral("?t=") + s.token;
+    return url;
+}

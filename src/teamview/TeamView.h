@@ -93,3 +93,8 @@ private:
     SectionProblems problems_{QStringLiteral("Team view"), QStringLiteral("team view"),
                               QStringLiteral("The team view setting of %1 is not in use")};
 };
+
+// The address the settings file serves the board at, the token included (made and stored
+// first when Listen=lan has none yet, as a start of the window would), for scripts. Empty when
+// the team view is off or this build has none, with the reason in why.
+QString teamViewUrl(const QString& settingsPath, QString& why);

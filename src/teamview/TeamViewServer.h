@@ -35,6 +35,10 @@ public:
     virtual int clientCount() const = 0;
 };
 
+// The host in the page's address: 127.0.0.1, or with lan this computer's first address on the
+// network (127.0.0.1 when it has none).
+QString teamViewHost(bool lan);
+
 // Whether this build has the team view's server (Qt HttpServer and Qt WebSockets were found).
 bool haveTeamViewServer();
 // The server; null where the build has none.
