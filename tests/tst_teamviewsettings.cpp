@@ -2,6 +2,7 @@
 #include "support/Files.h"
 #include "support/TestFixture.h"
 #include "teamview/TeamView.h"
+#include "teamview/TeamViewServer.h"
 #include "teamview/TeamViewSettings.h"
 
 #include <QRegularExpression>
@@ -108,6 +109,14 @@ private slots:
     // settings file stays; a second start takes the stored token and makes none.
     void lanTokenIsMadeOnceAndStored()
     {
+        if (!haveTeamViewServer()) {
+            // A build without the team view says so, and makes no token it could not use.
+            MainWindowFixture f(MainWindowFixture::defaultTestSettings() + Lan);
+            QCOMPARE(f.messageCount(), 1);
+            QVERIFY(f.lastMessage()->text.contains(QStringLiteral("has no team view")));
+            QVERIFY(!fileBytes(f.settingsPath()).contains("Token="));
+            return;
+        }
         QByteArray stored;
         QString token;
         {
@@ -158,6 +167,9 @@ private slots:
         QVERIFY(f.lastMessage()->text.contains(QStringLiteral("Token= is not a usable token")));
         QVERIFY(!f.lastMessage()->text.contains(QStringLiteral("secret")));
         QVERIFY(!f.window().teamView().settings().lan);
+        // A build without the team view says so in the same box.
+        QCOMPARE(f.lastMessage()->text.contains(QStringLiteral("has no team view")),
+                 !haveTeamViewServer());
         f.window().ReadIniFile();
         QCOMPARE(f.messageCount(), 1);
     }

@@ -21,12 +21,20 @@ private:
     std::shared_ptr<GateServer::Shared> shared_;
 };
 
+// Writes the refusal and waits for the browser to close, reading and dropping whatever else
+// it sends: a connection closed on unread bytes is reset, and a reset can take the refusal
+// with it before the browser has read it. One that does not close is cut after a second.
 void answerAndClose(QTcpSocket* socket, int status)
 {
     QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     socket->write(refusal(status));
-    socket->disconnectFromHost();
+    socket->readAll();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    if (auto* deadline = socket->findChild<QTimer*>(QStringLiteral("deadline")))
+        deadline->stop();
+    QTimer::singleShot(1000, socket, [socket] { socket->abort(); });
 }
+
 } // namespace
 
 GateServer::GateServer(std::shared_ptr<Shared> shared, QObject* parent)
@@ -45,12 +53,12 @@ void GateServer::incomingConnection(qintptr handle)
     }
     // The socket reads no more than a whole head and one byte, whatever the browser sends.
     socket->setReadBufferSize(MaxHeadBytes + 1);
+    // A change goes out as it is written, not held back for the browser's acknowledgement.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     std::shared_ptr<Shared> shared = shared_;
     if (shared->open >= shared->maxClients) {
-        // The refusal goes out and the connection closes; one that does not take it is cut.
         answerAndClose(socket, 503);
-        QTimer::singleShot(shared->deadlineMs, socket, [socket] { socket->abort(); });
         return;
     }
     // Held by the socket as its child, whoever deletes it: Qt's upgrade to a WebSocket drops

@@ -25,6 +25,12 @@ TeamView::~TeamView()
 void TeamView::readSettings(const platform::ProfileFile& settings)
 {
     settings_ = readTeamViewSection(settings);
+    if (settings_.enabled && !haveTeamViewServer()) {
+        settings_.problems << QStringLiteral(
+            "This build of Tavik has no team view (it was built without Qt HttpServer and Qt "
+            "WebSockets); Enabled=True has no effect.");
+        settings_.enabled = settings_.needsToken = false;
+    }
     if (settings_.needsToken) {
         // Made once, on the first start that needs it, and kept: the phones keep their address.
         const QString token = makeTeamViewToken();
@@ -48,11 +54,6 @@ void TeamView::applySettings()
     if (!settings_.enabled) {
         server_.reset();
         listeningKey_.clear();
-        return;
-    }
-    if (!haveTeamViewServer()) {
-        problem(QStringLiteral("This build of Tavik has no team view (it was built without Qt "
-                               "HttpServer and Qt WebSockets); Enabled=True has no effect."));
         return;
     }
     const QString key = QStringLiteral("%1 %2 %3")
