@@ -88,9 +88,9 @@ QJsonObject rowState(const MainParts& p, int i, std::int64_t wall)
         // ago when it shows: taken modulo the period, the same at every step.
         const std::int64_t due = row.timerFlash->dueTime() + wall;
         const std::int64_t shownFrom = row.lblTimer->isVisible() ? due - FlashStepMs : due;
+        constexpr std::int64_t period = 2 * std::int64_t(FlashStepMs);
         QJsonObject flash{
-            {QStringLiteral("phase"),
-             double(((shownFrom % (2 * FlashStepMs)) + 2 * FlashStepMs) % (2 * FlashStepMs))}};
+            {QStringLiteral("phase"), double(((shownFrom % period) + period) % period)}};
         if (p.vars.MatchState != matchstate::Paused)
             flash[QStringLiteral("endAt")] =
                 double(due + std::int64_t(std::max<int>(row.FlashCount - 1, 0)) * FlashStepMs);

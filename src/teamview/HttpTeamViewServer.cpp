@@ -133,7 +133,7 @@ QString HttpTeamViewServer::listen(const Options& options)
     for (const QHostAddress& address : addresses) {
         auto* gate = new GateServer(shared_);
         if (!gate->listen(address, port)) {
-            const QString why = gate->errorString();
+            QString why = gate->errorString();
             const bool noSuchAddress =
                 gate->serverError() == QAbstractSocket::SocketAddressNotAvailableError ||
                 gate->serverError() == QAbstractSocket::UnsupportedSocketOperationError;

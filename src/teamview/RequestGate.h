@@ -22,7 +22,7 @@ struct GateVerdict {
     Route route = Route::None;
 };
 
-inline constexpr qsizetype MaxHeadBytes = 8 * 1024;
+inline constexpr qsizetype MaxHeadBytes = qsizetype(8) * 1024;
 
 GateVerdict checkRequest(QByteArrayView received, const QString& token);
 
