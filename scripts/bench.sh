@@ -27,7 +27,8 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 jobs=$(nproc)
 ((jobs <= 4)) || jobs=4
 cmake --build "$build" -j"$jobs" --target bench_scheduler bench_startup bench_barewindow \
-    bench_cpu bench_bareclock bench_load bench_paint bench_largestmap bench_serverlog >/dev/null
+    bench_cpu bench_bareclock bench_load bench_paint bench_largestmap bench_serverlog \
+    bench_teamview >/dev/null
 
 logs="$build/bench-logs"
 rm -rf "$logs"
@@ -70,6 +71,7 @@ run_window cpu "$bin/bench_cpu" --seconds "$seconds"
 run_window load "$bin/bench_load"
 run_window paint "$bin/bench_paint"
 run serverlog env QT_QPA_PLATFORM=offscreen "$bin/bench_serverlog" --seconds "$seconds"
+run teamview env QT_QPA_PLATFORM=offscreen "$bin/bench_teamview" --seconds "$seconds"
 run largestmap env QT_QPA_PLATFORM=offscreen "$bin/bench_largestmap"
 
 table="$build/bench-results.md"
