@@ -83,6 +83,23 @@ private slots:
         QTest::newRow("feed without the upgrade") << get("/feed") << false << 400;
         QTest::newRow("upgrade elsewhere") << get("/state", Upgrade) << false << 400;
 
+        QTest::newRow("local: host localhost")
+            << QByteArray("GET / HTTP/1.1\r\nHost: localhost:8787\r\n\r\n") << false << 200;
+        QTest::newRow("local: host ::1")
+            << QByteArray("GET / HTTP/1.1\r\nHost: [::1]:8787\r\n\r\n") << false << 200;
+        QTest::newRow("local: host of another name")
+            << QByteArray("GET /state HTTP/1.1\r\nHost: evil.example:8787\r\n\r\n") << false << 403;
+        QTest::newRow("local: host that starts like the loopback")
+            << QByteArray("GET /state HTTP/1.1\r\nHost: 127.0.0.1.evil.example\r\n\r\n") << false
+            << 403;
+        QTest::newRow("local: feed opened by the page itself")
+            << get("/feed", Upgrade + "Origin: http://127.0.0.1:8787\r\n") << false << 200;
+        QTest::newRow("local: feed opened by another site's page")
+            << get("/feed", Upgrade + "Origin: https://evil.example\r\n") << false << 403;
+        QTest::newRow("lan: any host with the token")
+            << QByteArray("GET /?t=" + Token.toLatin1() +
+                          " HTTP/1.1\r\nHost: 192.168.1.20:8787\r\n\r\n")
+            << true << 200;
         QTest::newRow("token right") << get("/?t=" + Token.toLatin1()) << true << 200;
         QTest::newRow("token among other parameters")
             << get("/overlay?width=300&t=" + Token.toLatin1()) << true << 200;

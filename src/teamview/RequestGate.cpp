@@ -72,6 +72,28 @@ std::optional<QByteArrayView> tokenOf(QByteArrayView query)
     return found;
 }
 
+// Whether a host (with or without its port) names this computer's loopback address.
+bool isLoopbackHost(QByteArrayView host)
+{
+    QByteArray name = QByteArray(host.data(), host.size()).toLower();
+    if (name.startsWith("[::1]"))
+        name = name.mid(5);
+    else if (name.startsWith("127.0.0.1"))
+        name = name.mid(9);
+    else if (name.startsWith("localhost"))
+        name = name.mid(9);
+    else
+        return false;
+    if (name.isEmpty())
+        return true;
+    if (name.front() != ':' || name.size() == 1)
+        return false;
+    for (const char c : name.mid(1))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
 QByteArrayView trimmed(QByteArrayView text)
 {
     while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t'))
@@ -131,6 +153,7 @@ GateVerdict checkRequest(QByteArrayView received, const QString& token)
 
     bool upgrade = false;
     bool body = false;
+    bool foreign = false; // a host or origin that is not this computer's loopback address
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArrayView line = lines[i];
         const qsizetype colon = line.indexOf(':');
@@ -142,6 +165,10 @@ GateVerdict checkRequest(QByteArrayView received, const QString& token)
             upgrade = QByteArray(value.data(), value.size()).toLower() == "websocket";
         else if (name == "transfer-encoding" || (name == "content-length" && value != "0"))
             body = true;
+        else if (name == "host")
+            foreign = foreign || !isLoopbackHost(value);
+        else if (name == "origin")
+            foreign = foreign || !(value.startsWith("http://") && isLoopbackHost(value.sliced(7)));
     }
     if (method != "GET")
         return refuse(405);
@@ -153,6 +180,11 @@ GateVerdict checkRequest(QByteArrayView received, const QString& token)
     const qsizetype q = target.indexOf('?');
     const QByteArrayView path = q < 0 ? target : target.first(q);
     const QByteArrayView query = q < 0 ? QByteArrayView() : target.sliced(q + 1);
+    // Without a token only this computer is served: a page of another site that reaches the
+    // loopback address (a WebSocket it opens, a name of its own pointed at 127.0.0.1) names
+    // itself in Origin or Host.
+    if (token.isEmpty() && foreign)
+        return refuse(403);
     if (!token.isEmpty()) {
         const auto given = tokenOf(query);
         const QByteArray wanted = token.toLatin1();

@@ -10,9 +10,11 @@
 //
 // The rules, in the order they are checked: the head ends within MaxHeadBytes (else 431); it
 // has no NUL and well-formed lines (else 400); the method is GET (else 405); it carries no body
-// (else 413) and nothing follows it (else 400); with a token, its query holds t=TOKEN (else
-// 403, whatever the path); the path is one the team view serves, as sent, without decoding
-// (else 404); "/feed" is a WebSocket's upgrade and nothing else is (else 400).
+// (else 413) and nothing follows it (else 400); without a token, its Host and Origin (when
+// given) name the loopback address (127.0.0.1, [::1] or localhost), so no other site's page
+// reads the board through the coach's browser (else 403); with a token, its query holds
+// t=TOKEN (else 403, whatever the path); the path is one the team view serves, as sent, without
+// decoding (else 404); "/feed" is a WebSocket's upgrade and nothing else is (else 400).
 struct GateVerdict {
     enum class Route { None, Page, Overlay, State, Feed, Icon };
 

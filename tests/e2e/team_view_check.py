@@ -346,6 +346,11 @@ def load_and_faults():
         (b"GARBAGE\r\n\r\n", 400),
         (b"GET /?t=guess HTTP/1.1\r\n\r\n", 200),  # local: no token is asked
         (b"GET /feed HTTP/1.1\r\n\r\n", 400),
+        # Another site's page in the coach's browser, or a name of its own pointed at 127.0.0.1.
+        (b"GET /feed HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: http://evil.example\r\n"
+         b"Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+         b"Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n", 403),
+        (b"GET /state HTTP/1.1\r\nHost: evil.example\r\n\r\n", 403),
     ]
     t0 = time.time()
     count = 0
