@@ -8,6 +8,7 @@ Tavik window through xdotool, and checks:
     from them), at many moments;
   - each click on the window shows in the page within LATENCY ms (median, from before the
     click was sent);
+  - on a phone's width (360 px) every row fits;
   - the overlay's background is transparent and it has no scroll bars;
   - a page reloaded mid-match shows the same board;
   - 64 clients, then the 65th refused with 503; ~1000 malformed requests each get their status;
@@ -196,6 +197,22 @@ def main():
         fail("rows: page %s, window %s" % (snap["names"], want["names"]))
     ok("the page shows the window's %d rows" % len(want["names"]))
     compare_at_moments(page, 3, "before the match")
+
+    # A phone held upright: every row fits the width, nothing scrolls sideways.
+    page.call("Emulation.setDeviceMetricsOverride", width=360, height=740, deviceScaleFactor=2,
+              mobile=True)
+    time.sleep(0.3)
+    fit = page.eval("""(() => ({
+        scroll: document.documentElement.scrollWidth,
+        right: Math.max(...[...document.querySelectorAll('.row')]
+                        .map(r => r.getBoundingClientRect().right)),
+        timers: [...document.querySelectorAll('.row .timer')]
+                .every(t => t.getBoundingClientRect().right <= innerWidth)
+    }))()""")
+    if fit["scroll"] > 360 or fit["right"] > 360 or not fit["timers"]:
+        fail("on a phone's 360 px the board does not fit: %s" % fit)
+    page.call("Emulation.clearDeviceMetricsOverride")
+    ok("on a phone held upright (360 px) every row fits the width")
 
     latencies = []
 
