@@ -28,7 +28,7 @@ jobs=$(nproc)
 ((jobs <= 4)) || jobs=4
 cmake --build "$build" -j"$jobs" --target bench_scheduler bench_startup bench_barewindow \
     bench_cpu bench_bareclock bench_load bench_paint bench_largestmap bench_serverlog bench_hotkeys \
-    >/dev/null
+    bench_teamview >/dev/null
 
 logs="$build/bench-logs"
 rm -rf "$logs"
@@ -97,6 +97,7 @@ run_window cpu "$bin/bench_cpu" --seconds "$seconds"
 run_window load "$bin/bench_load"
 run_window paint "$bin/bench_paint"
 run serverlog env QT_QPA_PLATFORM=offscreen "$bin/bench_serverlog" --seconds "$seconds"
+run teamview env QT_QPA_PLATFORM=offscreen "$bin/bench_teamview" --seconds "$seconds"
 run largestmap env QT_QPA_PLATFORM=offscreen "$bin/bench_largestmap"
 # Keys need a real X server: Xvfb alone.
 if command -v xvfb-run >/dev/null; then

@@ -11,7 +11,7 @@ sources=${1:-src}
 
 # Lowest first.
 layers=(core platform clock ini controls settings window sounds soundplayer matchlog timing
-    hotkeys serverlog dialogs board app)
+    hotkeys serverlog teamview dialogs board app)
 
 declare -A rank
 for i in "${!layers[@]}"; do

@@ -11,6 +11,7 @@ packages=(cmake make g++ qt6-base-dev qt6-svg-dev fonts-liberation)
 # and take XKB's repeats without releases, so a key's release acts at once.
 packages+=(pkg-config libxcb1-dev libxcb-xinput-dev libxcb-xkb-dev)
 packages+=(qt6-multimedia-dev) # the sound cues
+packages+=(qt6-httpserver-dev qt6-websockets-dev) # the team view's web server
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xdotool imagemagick openbox x11-utils python3 clang libclang-rt-14-dev)
     # The hotkeys' check of keyboard map changes: setxkbmap and xmodmap.
@@ -25,6 +26,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(openarena-server)
     # The hotkeys of a Wayland desktop: a mock of its portal on a session bus of the test's own.
     packages+=(dbus-daemon python3-dbusmock python3-gi)
+    # The team view's check: a real browser, headless, read through its DevTools protocol.
+    packages+=(chromium python3-websocket)
 fi
 # The Debian package (scripts/package.sh): its dependencies are computed from the binary.
 if [[ "${1:-}" == "--test" || "${1:-}" == "--package" ]]; then

@@ -40,6 +40,7 @@ e2e_scripts=(
     tests/e2e/match_log.sh
     tests/e2e/server_log.sh
     tests/e2e/coaching.sh
+    tests/e2e/team_view.sh
     tests/e2e/no_display.sh
 )
 for script in "${e2e_scripts[@]}"; do

@@ -4,6 +4,8 @@
 #include "platform/PathLookup.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SettingsLocation.h"
+#include "settings/modIniFiles.h"
+#include "teamview/TeamView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -68,6 +71,10 @@ CommandLine::CommandLine()
     parser_.addOption(QCommandLineOption(
         QStringLiteral("map"), QStringLiteral("The map file whose rows the replay times."),
         QStringLiteral("map file")));
+    parser_.addOption(QCommandLineOption(
+        QStringLiteral("team-view-url"),
+        QStringLiteral("Prints the address of the team view (the board in a browser) as the "
+                       "settings give it, and ends; status 1 when it is off.")));
 }
 
 bool CommandLine::asksForReplay(int argc, char** argv)
@@ -128,6 +135,11 @@ bool CommandLine::asksForVersion() const
     return parser_.isSet(QStringLiteral("version"));
 }
 
+bool CommandLine::asksForTeamViewUrl() const
+{
+    return parser_.isSet(QStringLiteral("team-view-url"));
+}
+
 void CommandLine::answerHelpOrVersion(int& argc, char** argv)
 {
     QStringList arguments;
@@ -137,10 +149,24 @@ void CommandLine::answerHelpOrVersion(int& argc, char** argv)
     // fail; help and version are known all the same.
     CommandLine commandLine;
     commandLine.parse(arguments);
-    if (!commandLine.asksForHelp() && !commandLine.asksForVersion())
+    const bool url = commandLine.asksForTeamViewUrl() && !commandLine.asksForHelp() &&
+                     !commandLine.asksForVersion();
+    if (!commandLine.asksForHelp() && !commandLine.asksForVersion() && !url)
         return;
     // The help names the program as it was started; both end the program.
     const QCoreApplication application(argc, argv);
+    if (url) {
+        platform::decideSettingsLocation();
+        QString why;
+        const QString address = teamViewUrl(iniFilePath(), why);
+        if (address.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                         qPrintable(why));
+            std::exit(1);
+        }
+        std::printf("%s\n", qPrintable(address));
+        std::exit(0);
+    }
     if (commandLine.asksForVersion())
         commandLine.parser_.showVersion();
     commandLine.parser_.showHelp(0);

@@ -23,9 +23,13 @@ public:
     // opened.
     bool asksForHelp() const;
     bool asksForVersion() const;
+    // Whether --team-view-url was given: the team view's address is printed for scripts.
+    bool asksForTeamViewUrl() const;
 
     // When the program's arguments ask for help or the version, prints it and ends the
-    // program with status 0; otherwise returns. Needs no display and no application object.
+    // program with status 0; the same for --team-view-url, which ends with status 1 when the
+    // team view is off (saying why on standard error); otherwise returns. Needs no display and no
+    // application object.
     static void answerHelpOrVersion(int& argc, char** argv);
     // What --help shows.
     QString helpText() const { return parser_.helpText(); }

@@ -21,6 +21,7 @@
 #include "settings/UsageCounters.h"
 #include "settings/modIniFiles.h"
 #include "sounds/SoundCues.h"
+#include "teamview/TeamView.h"
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
@@ -91,6 +92,9 @@ frmMain::frmMain(platform::Scheduler& scheduler, platform::DialogService& dialog
                                              [this](const QString& source, const QString& player) {
                                                  matchLog_->noteNextStart(source, player);
                                              });
+    teamView_ = std::make_unique<TeamView>(
+        *parts_, [clock = services.logClock] { return clock().toMSecsSinceEpoch(); });
+    timingObservers_.add(*teamView_);
 
     timerMatch_->setOnTick([this] { matchTimer_->timerMatch_Timer(); });
     rowMouse_ = [this](int index, MouseAction action, Qt::MouseButton button) {
@@ -385,6 +389,9 @@ void frmMain::readAdditions(const platform::ProfileFile& settings)
     sounds_->readSettings(settings);
     matchLog_->readSettings(settings);
     serverLog_->readSettings(settings);
+    teamView_->readSettings(settings);
+    // The about box shows where the board is served.
+    setProperty("teamViewAddress", teamView_->address());
 }
 
 IniWriteReport frmMain::WriteIniFile(const QString& IniFile)

@@ -31,6 +31,7 @@ class MatchLog;
 class ServerLog;
 class ProblemNotices;
 class ProblemMark;
+class TeamView;
 struct Services;
 namespace platform
 {
@@ -93,6 +94,7 @@ public:
     MatchLog& matchLog() { return *matchLog_; }
     ServerLog& serverLog() { return *serverLog_; }
     Hotkeys& hotkeys() { return *hotkeys_; }
+    TeamView& teamView() { return *teamView_; }
     const IconSamples& icoSample() const { return icoSample_; }
     ProblemNotices& notices() { return *notices_; }
     ProblemMark& problemMark() { return *problemMark_; }
@@ -154,6 +156,7 @@ private:
     std::unique_ptr<ServerLog> serverLog_;
     ProblemNotices* notices_ = nullptr; // a child object, found by the additions' reports
     std::unique_ptr<ProblemMark> problemMark_;
+    std::unique_ptr<TeamView> teamView_;
 
     // Every control of every row reports to this one handler with its row's index.
     platform::Control::IndexedMouseHandler rowMouse_;

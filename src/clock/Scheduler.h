@@ -83,6 +83,8 @@ public:
     int interval() const { return interval_; }
     void setInterval(int ms) { interval_ = ms > 0 ? ms : 1; }
     bool isRunning() const { return running_; }
+    // The scheduler's time of the next tick; -1 while the timer does not run.
+    std::int64_t dueTime() const { return running_ ? slot_->first.due : -1; }
     void start();
     void stop();
 

@@ -221,6 +221,25 @@ void frmAbout::Form_Load(const Vars& vars)
                        QStringLiteral(" times, and looked after ") +
                        QString::number(vars.TimedItemCount) + QStringLiteral(" items !"));
     lblThx_->setText(thanksText());
+    showTeamViewAddress();
+}
+
+void frmAbout::showTeamViewAddress()
+{
+    // Told by the main window as a property, so the box needs nothing more from its opener.
+    const QString address =
+        parentWidget() ? parentWidget()->property("teamViewAddress").toString() : QString();
+    if (address.isEmpty())
+        return;
+    lblTeamView_ = std::make_unique<platform::Label>(*surface_);
+    lblTeamView_->setGeometry(960, 3225, 4455, 225);
+    lblTeamView_->setForeColor(8421504);
+    lblTeamView_->setFontSize(6.75);
+    lblTeamView_->setText(QStringLiteral("Team view: ") + address);
+    lblTeamView_->setMouseHandler([this](MouseAction action, Qt::MouseButton) {
+        if (action == MouseAction::Move)
+            setHandCursor(false);
+    });
 }
 
 void frmAbout::setFormWidth(int twips)

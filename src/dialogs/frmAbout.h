@@ -20,8 +20,10 @@ class Scheduler;
 } // namespace platform
 
 // The about box: name, version, description, usage counts, the link to the program's page,
-// and a panel of thanks that scrolls while it is open. It is made for one showing: the opener
-// creates it, runs it as a modal window and destroys it once it has closed.
+// and a panel of thanks that scrolls while it is open. When the main window serves its board to
+// browsers, a line under the counts gives the address (the window's "teamViewAddress"). It is made
+// for one showing: the opener creates it, runs it as a modal window and destroys it once it has
+// closed.
 class frmAbout : public QDialog
 {
     Q_OBJECT
@@ -71,6 +73,8 @@ public:
     const platform::Label& Label4() const { return *Label4_; }
     const platform::Label& Label5() const { return *Label5_; }
     const platform::Label& lblThx() const { return *lblThx_; }
+    // The team view's address, when the main window serves its board; null otherwise.
+    const platform::Label* lblTeamView() const { return lblTeamView_.get(); }
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdThx() const { return cmdThx_; }
     const platform::PeriodicTimer& timerThx() const { return *timerThx_; }
@@ -79,6 +83,7 @@ private:
     void createControls();
     void wireMouse();
     void Form_Load(const Vars& vars);
+    void showTeamViewAddress();
     void setFormWidth(int twips);
     void setPanelVisible(bool visible);
     void setHandCursor(bool hand);
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<platform::Label> Label5_;
     std::unique_ptr<platform::Label> Label3_;
     std::unique_ptr<platform::Label> Label4_;
+    std::unique_ptr<platform::Label> lblTeamView_;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdThx_ = nullptr;
     std::unique_ptr<platform::PeriodicTimer> timerThx_;

@@ -1,0 +1,204 @@
+#include "teamview/TeamView.h"
+
+#include "controls/ControlSurface.h"
+#include "ini/IniProfile.h"
+#include "settings/modIniFiles.h"
+#include "teamview/BoardState.h"
+#include "teamview/TeamViewServer.h"
+#include "window/MainParts.h"
+
+#include <QEvent>
+#include <QJsonDocument>
+#include <cstdlib>
+
+TeamView::TeamView(MainParts& parts, WallClock wallClock)
+    : p_(parts), wallClock_(std::move(wallClock))
+{
+    p_.form.installEventFilter(this);
+}
+
+TeamView::~TeamView()
+{
+    p_.form.removeEventFilter(this);
+}
+
+void TeamView::readSettings(const platform::ProfileFile& settings)
+{
+    settings_ = readTeamViewSection(settings);
+    if (settings_.enabled && !haveTeamViewServer()) {
+        settings_.problems << QStringLiteral(
+            "This build of Tavik has no team view (it was built without Qt HttpServer and Qt "
+            "WebSockets); Enabled=True has no effect.");
+        settings_.enabled = settings_.needsToken = false;
+    }
+    if (settings_.needsToken) {
+        // Made once, on the first start that needs it, and kept: the phones keep their address.
+        const QString token = makeTeamViewToken();
+        QString why;
+        if (storeTeamViewToken(iniFilePath(), token, &why)) {
+            settings_.token = token;
+        } else {
+            settings_.problems << QStringLiteral("The token for Listen=lan cannot be stored (%1); "
+                                                 "the team view listens on this computer only.")
+                                      .arg(why);
+            settings_.lan = false;
+        }
+        settings_.needsToken = false;
+    }
+    problems_.report(p_.dialogs, &p_.form, settings_.problems);
+    applySettings();
+}
+
+void TeamView::applySettings()
+{
+    if (!settings_.enabled) {
+        server_.reset();
+        listeningKey_.clear();
+        return;
+    }
+    const QString key = QStringLiteral("%1 %2 %3")
+                            .arg(settings_.port)
+                            .arg(settings_.lan)
+                            .arg(settings_.lan ? settings_.token : QString());
+    // The same settings read again keep the server and its browsers.
+    if (key == listeningKey_)
+        return;
+    server_.reset();
+    listeningKey_ = key;
+    auto server = makeTeamViewServer([this] { return stateMessage(); });
+    TeamViewServer::Options options;
+    options.port = settings_.port;
+    options.lan = settings_.lan;
+    options.token = settings_.lan ? settings_.token : QString();
+    const QString why = server->listen(options);
+    if (!why.isEmpty()) {
+        // Told once for these settings; the window goes on without the team view.
+        problem(QStringLiteral("The team view cannot listen on port %1 (%2); it stays off.")
+                    .arg(settings_.port)
+                    .arg(why));
+        return;
+    }
+    server_ = std::move(server);
+    sent_ = {};
+    publish();
+}
+
+QString TeamView::address() const
+{
+    if (!server_)
+        return {};
+    QString url = server_->address();
+    if (settings_.lan)
+        url += QStringLiteral("?t=") + settings_.token;
+    return url;
+}
+
+int TeamView::port() const
+{
+    return server_ ? server_->port() : 0;
+}
+
+void TeamView::problem(const QString& text)
+{
+    problems_.report(p_.dialogs, &p_.form, {text});
+}
+
+std::int64_t TeamView::wallOffset()
+{
+    const std::int64_t offset = wallClock_() - p_.scheduler.now();
+    // A wall clock set to another time moves the offset for good; the milliseconds between
+    // two readings do not.
+    if (!haveOffset_ || std::llabs(offset - offset_) > 250) {
+        offset_ = offset;
+        haveOffset_ = true;
+    }
+    return offset_;
+}
+
+QJsonObject TeamView::state()
+{
+    return boardState(p_, wallOffset());
+}
+
+QByteArray TeamView::stateMessage()
+{
+    // What the others were last told comes first, so the newcomer's state is the one every
+    // later change is taken from.
+    publish();
+    QJsonObject message = sent_.isEmpty() ? state() : sent_;
+    message[QStringLiteral("type")] = QStringLiteral("state");
+    message[QStringLiteral("now")] = double(wallClock_());
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+void TeamView::note(const char* event, int item)
+{
+    QJsonObject entry{{QStringLiteral("event"), QLatin1String(event)}};
+    if (item > 0)
+        entry[QStringLiteral("item")] = item;
+    events_.append(entry);
+    publish();
+}
+
+void TeamView::publish()
+{
+    if (!listener_ && !server_) {
+        events_ = {};
+        return;
+    }
+    QJsonObject now = state();
+    QJsonObject change = stateChange(sent_, now);
+    if (change.isEmpty() && events_.isEmpty())
+        return;
+    sent_ = std::move(now);
+    change[QStringLiteral("type")] = QStringLiteral("change");
+    change[QStringLiteral("now")] = double(wallClock_());
+    if (!events_.isEmpty())
+        change[QStringLiteral("events")] = events_;
+    events_ = {};
+    send(QJsonDocument(change).toJson(QJsonDocument::Compact));
+}
+
+void TeamView::send(const QByteArray& message)
+{
+    if (server_)
+        server_->broadcast(message);
+    if (listener_)
+        listener_(message);
+}
+
+bool TeamView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window paints after every change it shows: the options' colours, a map loaded, the
+    // clock tuned, as well as the match's events.
+    if (event->type() == QEvent::Paint && watched == &p_.form)
+        publish();
+    return QObject::eventFilter(watched, event);
+}
+
+QString teamViewUrl(const QString& settingsPath, QString& why)
+{
+    if (!haveTeamViewServer()) {
+        why = QStringLiteral("this build of Tavik has no team view (it was built without Qt "
+                             "HttpServer and Qt WebSockets).");
+        return {};
+    }
+    TeamViewSettings s = readTeamViewSection(platform::ProfileFile(settingsPath));
+    if (!s.enabled) {
+        why = QStringLiteral("the team view is off; turn it on with Enabled=True in the "
+                             "[TeamView] section of %1.")
+                  .arg(settingsPath);
+        return {};
+    }
+    if (s.needsToken) {
+        s.token = makeTeamViewToken();
+        if (!storeTeamViewToken(settingsPath, s.token, &why)) {
+            why = QStringLiteral("the token for Listen=lan cannot be stored (%1).").arg(why);
+            return {};
+        }
+    }
+    QString url = QStringLiteral("http://%1:%2/").arg(teamViewHost(s.lan)).arg(s.port);
+    if (s.lan)
+        url += QStringLiteral("?t=") + s.token;
+    return url;
+}
