@@ -39,11 +39,11 @@ wine_launch() {
     tavik_pid=$!
     e2e_wait 60 e2e_find_window || e2e_fail "no window named Tavik within 60 s"
 }
-# Ends Tavik through the menu's "Exit" (its fourth entry), which saves the settings.
+# Ends Tavik through the menu's "Exit" (its fifth entry), which saves the settings.
 menu_exit() {
     e2e_click 1790 150
     sleep 0.5
-    xdotool key Down Down Down Down Return
+    xdotool key Down Down Down Down Down Return
     e2e_wait_exit 20 "$tavik_pid" "Exit"
 }
 # Whether every line of a file ends in CR LF.
