@@ -1,3 +1,4 @@
+#include "support/CountingPlayer.h"
 #include "support/Files.h"
 #include "support/TestFixture.h"
 
@@ -94,20 +95,6 @@ QStringList windowState(MainWindowFixture& f)
         state << m->title << m->text;
     return state;
 }
-
-// Counts the cues the window asks its player to play.
-class CountingPlayer : public CuePlayer
-{
-public:
-    explicit CountingPlayer(std::vector<Cue>& plays) : plays_(plays) {}
-    bool hasOutput() override { return true; }
-    void load(Cue, const QString&) override {}
-    void setVolume(double) override {}
-    void play(Cue cue) override { plays_.push_back(cue); }
-
-private:
-    std::vector<Cue>& plays_;
-};
 
 // The program's services, with a player that counts into plays.
 Services countingCues(std::vector<Cue>& plays)

@@ -1,3 +1,4 @@
+#include "support/CountingPlayer.h"
 #include "support/TestFixture.h"
 
 #include "hotkeys/Hotkeys.h"
@@ -24,19 +25,6 @@ const QByteArray OneRa = "ICO_RA RA : 25\r\nICO_YA YA : 25\r\n";
 const QByteArray NoRa = "ICO_YA YA : 25\r\nICO_MH MH : 35\r\n";
 // A Red Armour that comes back after 3 s, before a second one.
 const QByteArray QuickRa = "ICO_RA RA quick : 3\r\nICO_RA RA : 25\r\n";
-
-class CountingPlayer : public CuePlayer
-{
-public:
-    explicit CountingPlayer(std::vector<Cue>& plays) : plays_(plays) {}
-    bool hasOutput() override { return true; }
-    void load(Cue, const QString&) override {}
-    void setVolume(double) override {}
-    void play(Cue cue) override { plays_.push_back(cue); }
-
-private:
-    std::vector<Cue>& plays_;
-};
 
 struct Window {
     explicit Window(std::vector<Cue>& plays)
