@@ -14,13 +14,6 @@ E2E_NAME=hotkeys
 source "$(dirname "$0")/lib.sh"
 
 e2e_start "${1:-}"
-focused_window() {
-    if e2e_has_wm; then
-        xdotool getactivewindow 2>/dev/null
-    else
-        xdotool getwindowfocus 2>/dev/null
-    fi
-}
 e2e_need xmessage cc pkg-config
 
 # --- Another client holds Ctrl+Alt+3 (keysym 0x33; Control 4 + Mod1 8) before Tavik starts.
@@ -66,20 +59,10 @@ idle=$(e2e_colour IdleTimerColor)
 black="0 0 0 10" # PausedMatchTimerColor: black at every start
 
 # --- The game: another program's window takes the focus and keeps it.
-xmessage -geometry +600+400 "The game has the focus" >/dev/null 2>&1 &
-e2e_pids+=($!)
-game_up() {
-    game=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
-    [[ -n "$game" ]]
-}
-e2e_wait 10 game_up || e2e_fail "no xmessage window"
-e2e_focus "$game"
-focus_on_game() { [[ "$(focused_window)" == "$game" ]]; }
-e2e_wait 5 focus_on_game || e2e_fail "the xmessage window did not take the focus"
-e2e_pass "xmessage (window $game) has the focus"
+e2e_start_game
 
 expect_focus_kept() {
-    focus_on_game || e2e_fail "$1 moved the focus to window $(focused_window)"
+    e2e_focus_on_game || e2e_fail "$1 moved the focus to window $(e2e_focused_window)"
 }
 
 # --- MatchClock starts the match.

@@ -14,13 +14,6 @@ E2E_NAME=hotkeys_items
 source "$(dirname "$0")/lib.sh"
 
 e2e_start "${1:-}"
-focused_window() {
-    if e2e_has_wm; then
-        xdotool getactivewindow 2>/dev/null
-    else
-        xdotool getwindowfocus 2>/dev/null
-    fi
-}
 e2e_need xmessage
 
 e2e_settings
@@ -35,17 +28,7 @@ upper=${ROW_TOPS[0]} mega=${ROW_TOPS[1]} lower=${ROW_TOPS[2]}
 active=$(e2e_colour ActiveTimerColor)
 idle=$(e2e_colour IdleTimerColor)
 
-xmessage -geometry +600+400 "The game has the focus" >/dev/null 2>&1 &
-e2e_pids+=($!)
-game_up() {
-    game=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
-    [[ -n "$game" ]]
-}
-e2e_wait 10 game_up || e2e_fail "no xmessage window"
-e2e_focus "$game"
-focus_on_game() { [[ "$(focused_window)" == "$game" ]]; }
-e2e_wait 5 focus_on_game || e2e_fail "the xmessage window did not take the focus"
-e2e_pass "xmessage (window $game) has the focus"
+e2e_start_game
 
 # The countdown of each row: counting (the active colour) or idle.
 rows_are() {
@@ -66,7 +49,7 @@ rows_are() {
             e2e_expect_colour "$what: row $((i + 1)) (${names[$i]}) is not counting" 0 $(countdown "$top") "$active"
         fi
     done
-    focus_on_game || e2e_fail "$what moved the focus to window $(focused_window)"
+    e2e_focus_on_game || e2e_fail "$what moved the focus to window $(e2e_focused_window)"
 }
 E2E_STEP=1
 

@@ -179,6 +179,31 @@ e2e_focus() {
     fi
 }
 
+# The window that has the keyboard focus.
+e2e_focused_window() {
+    if e2e_has_wm; then
+        xdotool getactivewindow 2>/dev/null
+    else
+        xdotool getwindowfocus 2>/dev/null
+    fi
+}
+
+# The game: another program's window (xmessage) takes the focus and keeps it; its window id
+# is left in $game. e2e_focus_on_game tells whether it still has the focus.
+e2e_start_game() {
+    xmessage -geometry +600+400 "The game has the focus" >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait 10 e2e_game_up || e2e_fail "no xmessage window"
+    e2e_focus "$game"
+    e2e_wait 5 e2e_focus_on_game || e2e_fail "the xmessage window did not take the focus"
+    e2e_pass "xmessage (window $game) has the focus"
+}
+e2e_game_up() {
+    game=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
+    [[ -n "$game" ]]
+}
+e2e_focus_on_game() { [[ "$(e2e_focused_window)" == "$game" ]]; }
+
 # Writes the settings file beside the program: readable values for every key, colours that
 # are easy to tell apart on a screenshot. Arguments KEY=VALUE replace a key's value.
 e2e_settings() {
