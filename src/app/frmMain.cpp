@@ -373,6 +373,8 @@ CoachingServices frmMain::coachingServices(const WebPageOpener& open)
         .logFolder = platform::logFolder(),
         .openFolder =
             [open](const QString& folder) { open(QUrl::fromLocalFile(folder).toString()); },
+        .teamViewBuilt = TeamViewBuilt,
+        .teamViewAddress = [this] { return teamView_->address(); },
     };
 }
 

@@ -28,4 +28,8 @@ struct CoachingServices {
     // The match logs' folder, and the way to show a folder in the desktop's file manager.
     QString logFolder;
     std::function<void(const QString& folder)> openFolder;
+    // Whether this build serves the team view at all, and the address the running program
+    // serves the board at now (empty while it does not).
+    bool teamViewBuilt = false;
+    std::function<QString()> teamViewAddress;
 };
