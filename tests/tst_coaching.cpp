@@ -50,6 +50,7 @@ struct Recorder {
     QStringList opened;
     bool teamViewBuilt = true;
     QString address;
+    QMap<QString, QString> desktop;
 };
 
 CoachingServices servicesFor(platform::DialogService& dialogs, const QString& path, Recorder& r,
@@ -74,6 +75,7 @@ CoachingServices servicesFor(platform::DialogService& dialogs, const QString& pa
         .openFolder = [&r](const QString& folder) { r.opened << folder; },
         .teamViewBuilt = r.teamViewBuilt,
         .teamViewAddress = [&r] { return r.address; },
+        .desktopKeys = [&r] { return r.desktop; },
     };
 }
 
@@ -107,6 +109,8 @@ private slots:
     void testAndOpenFolderButtons();
     void okAppliesTheKeysAtOnce();
     void failedSaveKeepsTheDialogOpen();
+    void desktopKeyBesideItsField_data();
+    void desktopKeyBesideItsField();
     void teamViewShownAsWritten_data();
     void teamViewShownAsWritten();
     void teamViewWritesWhatChanged_data();
@@ -413,6 +417,44 @@ void TestCoaching::failedSaveKeepsTheDialogOpen()
                 ->text.startsWith(QStringLiteral("The coaching settings could not be saved in ")));
     QCOMPARE(r.applied, 0);
     QVERIFY(d.isVisible());
+}
+
+void TestCoaching::desktopKeyBesideItsField_data()
+{
+    QTest::addColumn<QStringList>("given"); // entry, key, entry, key ...
+    QTest::addColumn<QString>("row2");
+    QTest::addColumn<QString>("reset");
+
+    QTest::newRow("keys taken by the program itself") << QStringList() << QString() << QString();
+    QTest::newRow("the keys asked for, in other letters")
+        << QStringList{"Row2", "ctrl+alt+2", "Reset.RA", "Shift+F3"} << QString() << QString();
+    QTest::newRow("another key, and none")
+        << QStringList{"Row2", "Ctrl+Alt+R", "Reset.RA", ""} << "The desktop gives Ctrl+Alt+R"
+        << "The desktop gives no key";
+}
+
+void TestCoaching::desktopKeyBesideItsField()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QString, row2);
+    QFETCH(QString, reset);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, "[Hotkeys]\r\nRow2=Ctrl+Alt+2\r\nReset.RA=Shift+F3\r\n"));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    for (qsizetype i = 0; i + 1 < given.size(); i += 2)
+        r.desktop.insert(given[i], given[i + 1]);
+    frmCoaching d(servicesFor(dialogs, path, r));
+    auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
+    QCOMPARE(keys->desktopText(QStringLiteral("Row2")), row2);
+    QCOMPARE(keys->desktopText(QStringLiteral("Reset.RA")), reset);
+    QVERIFY(keys->desktopText(QStringLiteral("MatchClock")).isEmpty());
+    // The desktop's answer comes later: the page, shown again, says it.
+    r.desktop.insert(QStringLiteral("MatchClock"), QStringLiteral("Ctrl+Alt+M"));
+    keys->opened();
+    QCOMPARE(keys->desktopText(QStringLiteral("MatchClock")),
+             QStringLiteral("The desktop gives Ctrl+Alt+M"));
 }
 
 void TestCoaching::teamViewShownAsWritten_data()

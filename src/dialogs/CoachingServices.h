@@ -2,6 +2,7 @@
 
 #include "sounds/Cue.h"
 
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -32,4 +33,8 @@ struct CoachingServices {
     // serves the board at now (empty while it does not).
     bool teamViewBuilt = false;
     std::function<QString()> teamViewAddress;
+    // Where the desktop binds the hotkeys (its portal), the key it gives each entry in use, in
+    // its own words, by entry name ("Item.RA"), empty for one it has given no key; nothing where
+    // the program takes the keys itself.
+    std::function<QMap<QString, QString>()> desktopKeys;
 };

@@ -23,7 +23,7 @@ frmCoaching::frmCoaching(CoachingServices services, QWidget* parent)
     setWindowTitle(QStringLiteral("Tavik Coaching"));
     // One page for each addition, in the order of the file's sections; a new addition adds
     // its page here.
-    pages_ = {new CoachingHotkeysPage(this), new CoachingSoundsPage(services_, this),
+    pages_ = {new CoachingHotkeysPage(services_, this), new CoachingSoundsPage(services_, this),
               new CoachingMatchLogPage(services_, this), new CoachingServerLogPage(services_, this),
               new CoachingTeamViewPage(services_, this)};
     const QStringList titles{QStringLiteral("&Hotkeys"), QStringLiteral("&Sounds"),
