@@ -4,15 +4,19 @@
 #include "dialogs/CoachingMatchLogPage.h"
 #include "dialogs/CoachingServerLogPage.h"
 #include "dialogs/CoachingSoundsPage.h"
+#include "dialogs/CoachingTeamViewPage.h"
 #include "dialogs/KeyField.h"
 #include "dialogs/frmCoaching.h"
 #include "settings/ProblemNotices.h"
 #include "support/Files.h"
 #include "support/TestFixture.h"
+#include "teamview/TeamViewSettings.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -44,6 +48,9 @@ struct Recorder {
     bool device = true;
     QStringList tests;
     QStringList opened;
+    bool teamViewBuilt = true;
+    QString address;
+    QMap<QString, QString> desktop;
 };
 
 CoachingServices servicesFor(platform::DialogService& dialogs, const QString& path, Recorder& r,
@@ -66,6 +73,9 @@ CoachingServices servicesFor(platform::DialogService& dialogs, const QString& pa
             },
         .logFolder = QFileInfo(path).dir().filePath(QStringLiteral("logs")),
         .openFolder = [&r](const QString& folder) { r.opened << folder; },
+        .teamViewBuilt = r.teamViewBuilt,
+        .teamViewAddress = [&r] { return r.address; },
+        .desktopKeys = [&r] { return r.desktop; },
     };
 }
 
@@ -99,6 +109,14 @@ private slots:
     void testAndOpenFolderButtons();
     void okAppliesTheKeysAtOnce();
     void failedSaveKeepsTheDialogOpen();
+    void desktopKeyBesideItsField_data();
+    void desktopKeyBesideItsField();
+    void teamViewShownAsWritten_data();
+    void teamViewShownAsWritten();
+    void teamViewWritesWhatChanged_data();
+    void teamViewWritesWhatChanged();
+    void teamViewAddressAndBuild_data();
+    void teamViewAddressAndBuild();
 };
 
 void TestCoaching::menuEntryAfterOptions()
@@ -114,7 +132,7 @@ void TestCoaching::menuEntryAfterOptions()
         ++opened;
         auto* coaching = qobject_cast<frmCoaching*>(&dialog);
         QVERIFY(coaching);
-        QCOMPARE(coaching->pages()->count(), 4);
+        QCOMPARE(coaching->pages()->count(), 5);
     };
     f.window().menu().mnuCoach()->actions().at(2)->trigger();
     QCOMPARE(opened, 1);
@@ -399,6 +417,217 @@ void TestCoaching::failedSaveKeepsTheDialogOpen()
                 ->text.startsWith(QStringLiteral("The coaching settings could not be saved in ")));
     QCOMPARE(r.applied, 0);
     QVERIFY(d.isVisible());
+}
+
+void TestCoaching::desktopKeyBesideItsField_data()
+{
+    QTest::addColumn<QStringList>("given"); // entry, key, entry, key ...
+    QTest::addColumn<QString>("row2");
+    QTest::addColumn<QString>("reset");
+
+    QTest::newRow("keys taken by the program itself") << QStringList() << QString() << QString();
+    QTest::newRow("the keys asked for, in other letters")
+        << QStringList{"Row2", "ctrl+alt+2", "Reset.RA", "Shift+F3"} << QString() << QString();
+    QTest::newRow("another key, and none")
+        << QStringList{"Row2", "Ctrl+Alt+R", "Reset.RA", ""} << "The desktop gives Ctrl+Alt+R"
+        << "The desktop gives no key";
+}
+
+void TestCoaching::desktopKeyBesideItsField()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QString, row2);
+    QFETCH(QString, reset);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, "[Hotkeys]\r\nRow2=Ctrl+Alt+2\r\nReset.RA=Shift+F3\r\n"));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    for (qsizetype i = 0; i + 1 < given.size(); i += 2)
+        r.desktop.insert(given[i], given[i + 1]);
+    frmCoaching d(servicesFor(dialogs, path, r));
+    auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
+    QCOMPARE(keys->desktopText(QStringLiteral("Row2")), row2);
+    QCOMPARE(keys->desktopText(QStringLiteral("Reset.RA")), reset);
+    QVERIFY(keys->desktopText(QStringLiteral("MatchClock")).isEmpty());
+    // The desktop's answer comes later: the page, shown again, says it.
+    r.desktop.insert(QStringLiteral("MatchClock"), QStringLiteral("Ctrl+Alt+M"));
+    keys->opened();
+    QCOMPARE(keys->desktopText(QStringLiteral("MatchClock")),
+             QStringLiteral("The desktop gives Ctrl+Alt+M"));
+}
+
+void TestCoaching::teamViewShownAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("listen");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("portProblem");
+
+    QTest::newRow("no section: off, the defaults")
+        << QByteArray() << false << 8787 << "This computer only" << QString() << QString();
+    QTest::newRow("on for the network with its token")
+        << QByteArray("[TeamView]\r\nEnabled=True\r\nPort= 9000 \r\nListen=LAN\r\n"
+                      "Token=abcdefghijklmnop1234\r\n")
+        << true << 9000 << "The local network (with the token)"
+        << "abcdefghijklmnop1234" << QString();
+    QTest::newRow("a port the box cannot show, a listen that is neither")
+        << QByteArray("[TeamView]\r\nenabled=1\r\nPort=80\r\nListen=everyone\r\n") << true << 8787
+        << "everyone" << QString() << "The file writes Port=80";
+    QTest::newRow("off by a word that is not a switch")
+        << QByteArray("[TeamView]\r\nEnabled=maybe\r\nPort=http\r\n") << false << 8787
+        << "This computer only" << QString() << "The file writes Port=http";
+}
+
+void TestCoaching::teamViewShownAsWritten()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(bool, on);
+    QFETCH(int, port);
+    QFETCH(QString, listen);
+    QFETCH(QString, token);
+    QFETCH(QString, portProblem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    const QByteArray bytes = "; the coach's file\r\n[Log]\r\nEnabled=0\r\n" + section + "X=1\r\n";
+    QVERIFY(writeFileBytes(path, bytes));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    frmCoaching d(servicesFor(dialogs, path, r));
+    auto* page = d.page<CoachingTeamViewPage>(QStringLiteral("TeamView"));
+    QVERIFY(page);
+    QCOMPARE(page->switchBox()->isChecked(), on);
+    QCOMPARE(page->portBox()->value(), port);
+    QCOMPARE(page->listenBox()->currentText(), listen);
+    QCOMPARE(page->tokenField()->text(), token);
+    QVERIFY(page->tokenField()->isReadOnly());
+    if (portProblem.isEmpty())
+        QVERIFY(page->problemText(QStringLiteral("Port")).isEmpty());
+    else
+        QVERIFY(page->problemText(QStringLiteral("Port")).startsWith(portProblem));
+    // Nothing touched: OK writes not a byte.
+    d.cmdOK_Click();
+    QCOMPARE(fileBytes(path), bytes);
+    QCOMPARE(r.applied, 1);
+}
+
+void TestCoaching::teamViewWritesWhatChanged_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("change");
+    // "@" stands for the token the page shows after the change.
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray lan = "[TeamView]\r\n; by hand\r\nEnabled=False\r\nListen=lan\r\n"
+                           "Token=abcdefghijklmnop1234\r\n";
+    QTest::newRow("switched on: a section made")
+        << QByteArray() << "on" << QByteArray("[TeamView]\r\nEnabled=True\r\n");
+    QTest::newRow("switched on in place, comment kept")
+        << lan << "on"
+        << QByteArray("[TeamView]\r\n; by hand\r\nEnabled=True\r\nListen=lan\r\n"
+                      "Token=abcdefghijklmnop1234\r\n");
+    QTest::newRow("another port")
+        << lan << "port"
+        << QByteArray("[TeamView]\r\n; by hand\r\nEnabled=False\r\nListen=lan\r\n"
+                      "Token=abcdefghijklmnop1234\r\nPort=9100\r\n");
+    QTest::newRow("a bad port kept while the box is left alone")
+        << QByteArray("[TeamView]\r\nPort=80\r\n") << "on"
+        << QByteArray("[TeamView]\r\nPort=80\r\nEnabled=True\r\n");
+    QTest::newRow("the network chosen: a token made with it")
+        << QByteArray("[TeamView]\r\nEnabled=True\r\n") << "lan"
+        << QByteArray("[TeamView]\r\nEnabled=True\r\nListen=lan\r\nToken=@\r\n");
+    QTest::newRow("the network chosen again keeps a usable token")
+        << QByteArray("[TeamView]\r\nListen=LAN\r\nToken=abcdefghijklmnop1234\r\n") << "lan"
+        << QByteArray("[TeamView]\r\nListen=LAN\r\nToken=abcdefghijklmnop1234\r\n");
+    QTest::newRow("a new token in place of the old")
+        << lan << "token"
+        << QByteArray("[TeamView]\r\n; by hand\r\nEnabled=False\r\nListen=lan\r\nToken=@\r\n");
+    QTest::newRow("this computer instead of a word that is neither")
+        << QByteArray("[TeamView]\r\nListen=everyone\r\n") << "local"
+        << QByteArray("[TeamView]\r\nListen=local\r\n");
+}
+
+void TestCoaching::teamViewWritesWhatChanged()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, change);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    const QByteArray head = "[Sounds]\r\nEnabled=0\r\n";
+    QVERIFY(writeFileBytes(path, head + before));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    frmCoaching d(servicesFor(dialogs, path, r));
+    auto* page = d.page<CoachingTeamViewPage>(QStringLiteral("TeamView"));
+    const QString oldToken = page->tokenField()->text();
+    if (change == QLatin1String("on")) {
+        page->switchBox()->setChecked(true);
+    } else if (change == QLatin1String("port")) {
+        page->portBox()->setValue(9100);
+    } else if (change == QLatin1String("token")) {
+        page->newTokenButton()->click();
+        QVERIFY(page->tokenField()->text() != oldToken);
+    } else {
+        const int index = change == QLatin1String("lan") ? 1 : 0;
+        page->listenBox()->setCurrentIndex(index);
+        emit page->listenBox()->activated(index);
+    }
+    const QString token = page->tokenField()->text();
+    if (after.contains('@'))
+        QVERIFY(isUsableTeamViewToken(token));
+    d.cmdOK_Click();
+    QCOMPARE(QString::fromUtf8(fileBytes(path)),
+             QString::fromUtf8(head + QByteArray(after).replace('@', token.toUtf8())));
+}
+
+void TestCoaching::teamViewAddressAndBuild_data()
+{
+    QTest::addColumn<bool>("built");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("served now") << true << "http://127.0.0.1:8787/";
+    QTest::newRow("built, not served") << true << QString();
+    QTest::newRow("a build without the team view") << false << QString();
+}
+
+void TestCoaching::teamViewAddressAndBuild()
+{
+    QFETCH(bool, built);
+    QFETCH(QString, address);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    QVERIFY(writeFileBytes(path, "[TeamView]\r\nEnabled=True\r\nPort=8787\r\n"));
+    QWidget window;
+    ProblemNotices notices(&window);
+    const QString refused = QStringLiteral("Port=8787 cannot be listened on.");
+    notices.post({QStringLiteral("TeamView"), QStringLiteral("Port"), refused});
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    r.teamViewBuilt = built;
+    r.address = address;
+    frmCoaching d(servicesFor(dialogs, path, r, &notices));
+    auto* page = d.page<CoachingTeamViewPage>(QStringLiteral("TeamView"));
+    QCOMPARE(page->addressField()->text(), address);
+    QCOMPARE(page->copyButton()->isEnabled(), built && !address.isEmpty());
+    QCOMPARE(page->problemText(QStringLiteral("Port")), refused);
+    const QList<QWidget*> fields{page->switchBox(), page->portBox(), page->listenBox(),
+                                 page->newTokenButton()};
+    for (QWidget* field : fields)
+        QCOMPARE(field->isEnabled(), built);
+    QCOMPARE(page->problemText(QString()).contains(QStringLiteral("no team view")), !built);
+    if (page->copyButton()->isEnabled()) {
+        QGuiApplication::clipboard()->clear();
+        page->copyButton()->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), address);
+    }
+    // A port chosen anew: what the program said of the old one goes.
+    if (built) {
+        page->portBox()->setValue(9001);
+        QVERIFY(page->problemText(QStringLiteral("Port")).isEmpty());
+    }
 }
 
 QTEST_MAIN(TestCoaching)

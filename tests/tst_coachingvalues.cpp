@@ -123,7 +123,9 @@ void TestCoachingValues::readAsWritten()
                                  "[Sounds]\r\nenabled=2\r\nVolume=loud\r\n"
                                  "[ServerLog]\r\nRows=sometimes\r\n"));
     const CoachingValues v = readCoachingValues(platform::ProfileFile(path));
-    QCOMPARE(v.size(), 4);
+    QCOMPARE(v.size(), 5);
+    QCOMPARE(v[4].section, QStringLiteral("TeamView"));
+    QVERIFY(!v[4].on);
     QCOMPARE(v[0].section, QStringLiteral("Hotkeys"));
     QVERIFY(!v[0].on);
     QCOMPARE(v[0].value(QStringLiteral("Row1")), QStringLiteral("ctrl+alt+1"));

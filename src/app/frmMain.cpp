@@ -373,6 +373,16 @@ CoachingServices frmMain::coachingServices(const WebPageOpener& open)
         .logFolder = platform::logFolder(),
         .openFolder =
             [open](const QString& folder) { open(QUrl::fromLocalFile(folder).toString()); },
+        .teamViewBuilt = TeamViewBuilt,
+        .teamViewAddress = [this] { return teamView_->address(); },
+        .desktopKeys =
+            [this] {
+                QMap<QString, QString> keys;
+                for (const Hotkeys::DesktopKey& k : hotkeys_->desktopKeys())
+                    if (k.chosenByDesktop)
+                        keys.insert(k.name, k.onDesktop);
+                return keys;
+            },
     };
 }
 

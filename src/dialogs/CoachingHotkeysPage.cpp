@@ -2,6 +2,7 @@
 
 #include "controls/Artwork.h"
 #include "core/ItemCatalogue.h"
+#include "dialogs/CoachingServices.h"
 #include "dialogs/KeyField.h"
 
 #include <QGridLayout>
@@ -39,8 +40,9 @@ QWidget* itemCaption(const CatalogueEntry& item, QWidget* parent)
 }
 } // namespace
 
-CoachingHotkeysPage::CoachingHotkeysPage(QWidget* parent)
-    : CoachingPage(QStringLiteral("Hotkeys"), QStringLiteral("Use hotkeys"), parent)
+CoachingHotkeysPage::CoachingHotkeysPage(const CoachingServices& services, QWidget* parent)
+    : CoachingPage(QStringLiteral("Hotkeys"), QStringLiteral("Use hotkeys"), parent),
+      services_(services)
 {
     auto* inner = new QWidget;
     auto* grid = new QGridLayout(inner);
@@ -48,15 +50,22 @@ CoachingHotkeysPage::CoachingHotkeysPage(QWidget* parent)
     auto addLine = [&](QWidget* caption, const QString& entry, const QString& second) {
         grid->addWidget(caption, line, 0);
         grid->addWidget(addField(entry), line, 1);
-        QLabel* problems = problemLabel(entry);
+        auto* notes = new QVBoxLayout;
+        for (const QString& name : {entry, second}) {
+            if (name.isEmpty())
+                continue;
+            notes->addWidget(problemLabel(name));
+            auto* desktop = new QLabel(inner);
+            desktop->setObjectName(QStringLiteral("Hotkeys.") + name + QStringLiteral(".Desktop"));
+            desktop->setVisible(false);
+            desktop_.insert(name, desktop);
+            notes->addWidget(desktop);
+        }
         if (!second.isEmpty()) {
             grid->addWidget(addField(second), line, 2);
-            auto* both = new QVBoxLayout;
-            both->addWidget(problems);
-            both->addWidget(problemLabel(second));
-            grid->addLayout(both, line, 3);
+            grid->addLayout(notes, line, 3);
         } else {
-            grid->addWidget(problems, line, 2, 1, 2);
+            grid->addLayout(notes, line, 2, 1, 2);
         }
         ++line;
     };
@@ -118,6 +127,36 @@ void CoachingHotkeysPage::showValues(const CoachingSection& values)
         shownText_[it.key()] = it.value()->keyText();
     }
     checkTwice();
+    showDesktopKeys();
+}
+
+void CoachingHotkeysPage::opened()
+{
+    showDesktopKeys();
+}
+
+void CoachingHotkeysPage::showDesktopKeys()
+{
+    // The keys in use are those of the file as shown: the desktop's key is compared with them.
+    const QMap<QString, QString> given =
+        services_.desktopKeys ? services_.desktopKeys() : QMap<QString, QString>();
+    for (auto it = desktop_.cbegin(); it != desktop_.cend(); ++it) {
+        QString text;
+        if (const auto at = given.constFind(it.key()); at != given.cend()) {
+            if (at->isEmpty())
+                text = QStringLiteral("The desktop gives no key");
+            else if (at->compare(shownText_.value(it.key()), Qt::CaseInsensitive) != 0)
+                text = QStringLiteral("The desktop gives %1").arg(*at);
+        }
+        it.value()->setText(text);
+        it.value()->setVisible(!text.isEmpty());
+    }
+}
+
+QString CoachingHotkeysPage::desktopText(const QString& entry) const
+{
+    const QLabel* label = desktop_.value(entry);
+    return label ? label->text() : QString();
 }
 
 void CoachingHotkeysPage::storeValues(CoachingSection& values) const

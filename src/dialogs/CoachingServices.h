@@ -2,6 +2,7 @@
 
 #include "sounds/Cue.h"
 
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -28,4 +29,12 @@ struct CoachingServices {
     // The match logs' folder, and the way to show a folder in the desktop's file manager.
     QString logFolder;
     std::function<void(const QString& folder)> openFolder;
+    // Whether this build serves the team view at all, and the address the running program
+    // serves the board at now (empty while it does not).
+    bool teamViewBuilt = false;
+    std::function<QString()> teamViewAddress;
+    // Where the desktop binds the hotkeys (its portal), the key it gives each entry in use, in
+    // its own words, by entry name ("Item.RA"), empty for one it has given no key; nothing where
+    // the program takes the keys itself.
+    std::function<QMap<QString, QString>()> desktopKeys;
 };

@@ -71,6 +71,8 @@ CoachingValues coachingLayout()
         makeSection(QStringLiteral("Log"), QStringLiteral("Enabled"), {}),
         makeSection(QStringLiteral("ServerLog"), QString(),
                     {QStringLiteral("File"), QStringLiteral("Rows"), QStringLiteral("MatchClock")}),
+        makeSection(QStringLiteral("TeamView"), QStringLiteral("Enabled"),
+                    {QStringLiteral("Port"), QStringLiteral("Listen"), QStringLiteral("Token")}),
     };
 }
 

@@ -17,7 +17,7 @@ class ProfileFile;
 // "[Hotkeys.Off]", which nothing reads, so every line in it stays as it is and switching on
 // again gives the same keys back.
 struct CoachingSection {
-    QString section;   // "Hotkeys", "Sounds", "Log", "ServerLog"
+    QString section;   // "Hotkeys", "Sounds", "Log", "ServerLog", "TeamView"
     QString switchKey; // "Enabled"; empty: switched by the header's name
     bool on = false;
     QStringList keys;   // the entries the dialog sets, as the program spells them

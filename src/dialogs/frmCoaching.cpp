@@ -5,6 +5,7 @@
 #include "dialogs/CoachingPage.h"
 #include "dialogs/CoachingServerLogPage.h"
 #include "dialogs/CoachingSoundsPage.h"
+#include "dialogs/CoachingTeamViewPage.h"
 #include "ini/IniProfile.h"
 #include "platform/Dialogs.h"
 
@@ -22,11 +23,12 @@ frmCoaching::frmCoaching(CoachingServices services, QWidget* parent)
     setWindowTitle(QStringLiteral("Tavik Coaching"));
     // One page for each addition, in the order of the file's sections; a new addition adds
     // its page here.
-    pages_ = {new CoachingHotkeysPage(this), new CoachingSoundsPage(services_, this),
-              new CoachingMatchLogPage(services_, this),
-              new CoachingServerLogPage(services_, this)};
+    pages_ = {new CoachingHotkeysPage(services_, this), new CoachingSoundsPage(services_, this),
+              new CoachingMatchLogPage(services_, this), new CoachingServerLogPage(services_, this),
+              new CoachingTeamViewPage(services_, this)};
     const QStringList titles{QStringLiteral("&Hotkeys"), QStringLiteral("&Sounds"),
-                             QStringLiteral("&Match log"), QStringLiteral("Server &log")};
+                             QStringLiteral("&Match log"), QStringLiteral("Server &log"),
+                             QStringLiteral("&Team view")};
     for (std::size_t i = 0; i < pages_.size(); ++i)
         tabs_->addTab(pages_[i], titles[qsizetype(i)]);
 

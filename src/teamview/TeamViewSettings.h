@@ -24,6 +24,13 @@ struct TeamViewSettings {
     QStringList problems;    // entries that cannot be used, in the words of the message box
 };
 
+// Whether this build serves the team view (a Qt without HttpServer and WebSockets has none).
+#ifdef TAVIK_HAVE_TEAM_VIEW
+inline constexpr bool TeamViewBuilt = true;
+#else
+inline constexpr bool TeamViewBuilt = false;
+#endif
+
 TeamViewSettings readTeamViewSection(const platform::ProfileFile& settings);
 
 // A fresh token: 32 characters drawn from the system's random source (192 bits).

@@ -6,6 +6,7 @@
 # "Cancel" leaves the file and the running keys as they were. During a match, a problem of
 # each addition (a key given twice, no audio device, a match log that cannot be written, a
 # server log that cannot be followed) opens no box: the mark beside the map name shows it.
+# The team view, turned on with a free port on its page, serves the board at once.
 # Takes about a minute.
 #
 # usage: tests/e2e/coaching.sh BUILD_DIR   (same variables as run_e2e.sh)
@@ -69,6 +70,7 @@ page() {
     local x
     case "$1" in
     hotkeys) x=47 ;; sounds) x=117 ;; log) x=193 ;; server) x=277 ;;
+    team) key alt+t && return ;; # by its mnemonic
     esac
     xdotool mousemove --window "$dialog" "$(e2e_dev "$x")" "$(e2e_dev 24)" click 1
     sleep 0.4
@@ -81,6 +83,8 @@ key() { # presses one key combination, as the coach does, and lets the field tak
     xdotool key "$1"
     sleep 0.15
 }
+# A free port of the loopback address for the team view.
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 open_coaching
 e2e_pass "\"Coaching ...\" opens its dialog"
@@ -129,6 +133,14 @@ xdotool type --delay 20 "$E2E_DIR/games.log"
 tabs 2
 key Down # Rows: off
 e2e_shot server
+# Team view: on, on the free port, for this computer only.
+page team
+key space
+tabs 1
+key ctrl+a
+xdotool type --delay 20 "$port"
+tabs 1 # to "Open to", which stays at this computer
+e2e_shot team-view
 key Return # the default button, OK
 e2e_wait 5 bash -c "! xdotool search --onlyvisible --name '^Tavik Coaching\$' >/dev/null 2>&1" ||
     e2e_fail "\"OK\" did not close the dialog"
@@ -140,13 +152,20 @@ expected=$E2E_DIR/expected.ini
         -e 's/^Mystery=kept ; as it is$/&\nMatchClock=F9\nUndo=Ctrl+Alt+U\nItem.RA=Ctrl+Alt+R\nReset.RA=Ctrl+Shift+R/' \
         -e 's/^Enabled=False$/Enabled=True/' \
         -e "s|^Volume=70\$|Volume=55\nLastSecondsWav=cues/tick.wav\nBackWav=$E2E_DIR/beep.wav|"
-    printf '%s\n' '[Log]' 'Enabled=True' '[ServerLog]' "File=$E2E_DIR/games.log" 'Rows=off'
+    printf '%s\n' '[Log]' 'Enabled=True' '[ServerLog]' "File=$E2E_DIR/games.log" 'Rows=off' \
+        '[TeamView]' 'Enabled=True' "Port=$port"
 } | sed 's/$/\r/' >"$expected"
 cmp "$ini" "$expected" || {
     diff <(tr -d '\r' <"$expected") <(tr -d '\r' <"$ini") >&2 || true
     e2e_fail "the settings file after OK is not the expected one, byte for byte"
 }
 e2e_pass "OK: the settings file is the hand-edited one with the dialog's changes, byte for byte"
+# The team view serves the board at once, on the port chosen.
+state_up() {
+    /usr/bin/python3 -c "import json, urllib.request; json.load(urllib.request.urlopen('http://127.0.0.1:$port/state', timeout=2))" 2>/dev/null
+}
+e2e_wait 10 state_up || e2e_fail "after OK nothing answers http://127.0.0.1:$port/state with JSON"
+e2e_pass "the team view turned on in the dialog answers /state on port $port at once"
 # Until the item-bound keys are known to the hotkeys, their names are told in a box.
 dismiss_box Hotkeys 3 || true
 
