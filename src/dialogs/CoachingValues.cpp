@@ -108,12 +108,12 @@ bool applyCoachingValues(platform::ProfileFile& file, const CoachingValues& befo
                 if (!file.setTextValue(a.section, a.switchKey,
                                        a.on ? QStringLiteral("True") : QStringLiteral("False")))
                     return false;
-            } else if (!(a.on ? file.renameSection(a.offName(), a.section)
-                              : file.renameSection(a.section, a.offName()))) {
-                return false;
-            } else if (a.on && !file.addSection(a.section)) {
+            } else {
+                const bool renamed = a.on ? file.renameSection(a.offName(), a.section)
+                                          : file.renameSection(a.section, a.offName());
                 // Turned on with no keys yet: the header alone says it is on.
-                return false;
+                if (!renamed || (a.on && !file.addSection(a.section)))
+                    return false;
             }
         }
         const QString block = blockOf(a, a.on);

@@ -3,6 +3,8 @@
 #include "core/ItemCatalogue.h"
 
 #include <QList>
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -72,26 +74,24 @@ std::optional<QByteArrayView> tokenOf(QByteArrayView query)
     return found;
 }
 
+// The names by which a request may reach this computer's loopback address.
+constexpr std::array<QByteArrayView, 3> LoopbackNames{"[::1]", "127.0.0.1", "localhost"};
+
 // Whether a host (with or without its port) names this computer's loopback address.
 bool isLoopbackHost(QByteArrayView host)
 {
-    QByteArray name = QByteArray(host.data(), host.size()).toLower();
-    if (name.startsWith("[::1]"))
-        name = name.mid(5);
-    else if (name.startsWith("127.0.0.1"))
-        name = name.mid(9);
-    else if (name.startsWith("localhost"))
-        name = name.mid(9);
-    else
+    const QByteArray name = QByteArray(host.data(), host.size()).toLower();
+    const auto loopback = std::find_if(
+        LoopbackNames.begin(), LoopbackNames.end(),
+        [&name](QByteArrayView loopbackName) { return name.startsWith(loopbackName); });
+    if (loopback == LoopbackNames.end())
         return false;
-    if (name.isEmpty())
+    const QByteArrayView port = QByteArrayView(name).sliced(loopback->size());
+    if (port.isEmpty())
         return true;
-    if (name.front() != ':' || name.size() == 1)
+    if (port.front() != ':' || port.size() == 1)
         return false;
-    for (const char c : name.mid(1))
-        if (c < '0' || c > '9')
-            return false;
-    return true;
+    return std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 QByteArrayView trimmed(QByteArrayView text)
