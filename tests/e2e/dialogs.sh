@@ -97,9 +97,12 @@ sleep 0.3
 xdotool mousemove --window "$options" 397 40 click 1
 sleep 0.2
 xdotool key Return
-sleep 0.5
+# The save is synced to disk: right after a build, with much written and not yet on the disk,
+# that can take seconds.
+saved_off() { grep -q 'OnTop=False' "$work/Tavik.ini"; }
+for _ in $(seq 100); do saved_off && break; sleep 0.1; done
+saved_off || fail "OK did not save OnTop=False"
 if $have_wm; then above && fail "always-on-top still on after choosing No"; fi
-grep -q 'OnTop=False' "$work/Tavik.ini" || fail "OK did not save OnTop=False"
 
 # "Exit" ends the program at once, with the settings written but not the timed items.
 open_menu_entry 5
