@@ -14,6 +14,8 @@ tests/scripts/apt_lock_wait.sh
 jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTAVIK_SANITIZE=ON
 cmake --build build-test -j"$jobs"
+# The build leaves much unwritten on the disk; flushed now, it does not slow the tests' own saves.
+sync
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}

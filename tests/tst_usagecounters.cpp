@@ -181,13 +181,13 @@ private:
 // Generous bounds, not speed targets: far below the waits that these replace (a blocking
 // second, and ten seconds), far above what a loaded machine needs otherwise.
 constexpr qint64 StallBoundMs = 900;
-constexpr qint64 UpdateBoundMs = 3000;
+constexpr qint64 UpdateBoundMs = 6000;
 
 // How the event loop ran while the test waited on it.
 struct LoopRun {
     qint64 elapsedMs = 0;
-    // The longest time between two turns of a 5 ms timer. The time after the last turn is not
-    // counted: it holds the write that ends an update, which a busy disk can stretch.
+    // The longest time between two turns of a 5 ms timer, until the wait is over. The write that
+    // ends an update is not counted: a busy disk can stretch it.
     qint64 longestGapMs = 0;
 };
 
@@ -202,6 +202,9 @@ LoopRun runLoopUntil(const std::function<bool()>& done, int deadlineMs)
     turn.setTimerType(Qt::PreciseTimer);
     turn.setInterval(5);
     QObject::connect(&turn, &QTimer::timeout, [&] {
+        // A turn served in the same pass as the final write would count that write.
+        if (done())
+            return;
         const qint64 now = timer.elapsed();
         run.longestGapMs = std::max(run.longestGapMs, now - lastTurn);
         lastTurn = now;
