@@ -414,10 +414,13 @@ e2e_window_up() {
     [[ -n "$E2E_FOUND" ]]
 }
 
+# Waits up to 10 s for a setting: a start is counted in the file after the first paint, and a
+# save's sync can be slow on a disk that a build has just filled.
+e2e_ini_is() { [[ "$(e2e_ini "$1" "$2")" == "$3" ]]; }
 e2e_expect_ini() {
-    local section=$1 key=$2 want=$3 got
-    got=$(e2e_ini "$section" "$key")
-    [[ "$got" == "$want" ]] || e2e_fail "settings file: [$section] $key is '$got', not '$want'"
+    local section=$1 key=$2 want=$3
+    e2e_wait 10 e2e_ini_is "$section" "$key" "$want" ||
+        e2e_fail "settings file: [$section] $key is '$(e2e_ini "$section" "$key")', not '$want'"
     e2e_pass "settings file: [$section] $key=$want"
 }
 

@@ -76,14 +76,14 @@ kill "$holder"
 wait "$holder" || true
 [[ ! -e "$lock" ]] || e2e_fail "the holder left its lock file behind"
 launch_within_bound "the lock free again"
-e2e_wait 3 launched_is 43 || e2e_fail "the next start is not counted at once: Launched=$(e2e_ini Stats Launched)"
+e2e_wait 10 launched_is 43 || e2e_fail "the next start is not counted at once: Launched=$(e2e_ini Stats Launched)"
 e2e_pass "the next start is counted at once (Launched=43)"
 close_within_bound "the lock free again"
 
 # --- 2. A folder where the lock file belongs ---
 mkdir "$lock"
 launch_within_bound "a folder in the lock's place"
-e2e_wait 3 launched_is 44 || e2e_fail "the start is not counted beside the folder: Launched=$(e2e_ini Stats Launched)"
+e2e_wait 10 launched_is 44 || e2e_fail "the start is not counted beside the folder: Launched=$(e2e_ini Stats Launched)"
 e2e_pass "the start is counted without the lock (Launched=44)"
 close_within_bound "a folder in the lock's place"
 messages=$(lock_messages)

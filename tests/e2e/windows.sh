@@ -57,8 +57,9 @@ e2e_pass "$(basename "$zip") unpacks to $(basename "$E2E_PROGRAM")/ with Tavik.e
 
 wine_launch Tavik.exe "$E2E_PROGRAM"
 e2e_wait 10 test -s "$E2E_PROGRAM/Tavik.ini" || e2e_fail "the first start wrote no Tavik.ini beside Tavik.exe"
-all_crlf "$E2E_PROGRAM/Tavik.ini" || e2e_fail "Tavik.ini has lines without CR LF"
+# The defaults are written first; the start is counted in the file after the first paint.
 e2e_expect_ini Stats Launched 1
+all_crlf "$E2E_PROGRAM/Tavik.ini" || e2e_fail "Tavik.ini has lines without CR LF"
 e2e_pass "the first start wrote Tavik.ini beside Tavik.exe, every line ending in CR LF"
 e2e_shot 01-first-start
 menu_exit
