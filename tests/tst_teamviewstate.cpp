@@ -68,6 +68,8 @@ struct Window {
             default:
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
             }
+            // The turn of the event loop ends: what the step changed goes out.
+            QCoreApplication::sendPostedEvents(&view());
         }
     }
 

@@ -22,6 +22,7 @@
 #include "settings/modIniFiles.h"
 #include "sounds/SoundCues.h"
 #include "teamview/TeamView.h"
+#include "teamview/TeamViewServer.h"
 #include "timing/ItemCountdown.h"
 #include "timing/MatchTimer.h"
 #include "timing/RowClicks.h"
@@ -373,7 +374,7 @@ CoachingServices frmMain::coachingServices(const WebPageOpener& open)
         .logFolder = platform::logFolder(),
         .openFolder =
             [open](const QString& folder) { open(QUrl::fromLocalFile(folder).toString()); },
-        .teamViewBuilt = TeamViewBuilt,
+        .teamViewBuilt = haveTeamViewServer(),
         .teamViewAddress = [this] { return teamView_->address(); },
         .desktopKeys =
             [this] {

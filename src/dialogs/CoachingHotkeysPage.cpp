@@ -4,6 +4,7 @@
 #include "core/ItemCatalogue.h"
 #include "dialogs/CoachingServices.h"
 #include "dialogs/KeyField.h"
+#include "hotkeys/HotkeySettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr int RowKeys = 20;
 
 // An item's caption: its icon as the board shows it, then its code as map lines write it, so
 // that a coach finds the item by its picture.
@@ -85,11 +85,10 @@ CoachingHotkeysPage::CoachingHotkeysPage(const CoachingServices& services, QWidg
     grid->addWidget(new QLabel(QStringLiteral("Resets a row"), inner), line - 1, 2);
     for (const CatalogueEntry& item : ItemCatalogue) {
         const QString code = QLatin1String(item.code);
-        addLine(itemCaption(item, inner), QStringLiteral("Item.") + code,
-                QStringLiteral("Reset.") + code);
+        addLine(itemCaption(item, inner), itemKeyName(code), resetKeyName(code));
     }
     addHeading(QStringLiteral("Rows by their place on the board"));
-    for (int row = 1; row <= RowKeys; ++row) {
+    for (int row = 1; row <= HotkeyRows; ++row) {
         const QString name = QStringLiteral("Row%1").arg(row);
         addLine(text(name), name, QString());
     }

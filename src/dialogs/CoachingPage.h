@@ -42,6 +42,8 @@ protected:
     virtual void storeValues(CoachingSection& values) const = 0;
 
     QVBoxLayout* body() const { return body_; }
+    // The section as it was last shown, each value as the file writes it.
+    const CoachingSection& shown() const { return shown_; }
     // The label that tells the problems of an entry ("" for the page as a whole).
     QLabel* problemLabel(const QString& entry);
     // What the page finds wrong with an entry as the coach types, shown before what the

@@ -1,7 +1,9 @@
 #include "dialogs/CoachingServerLogPage.h"
 
 #include "dialogs/CoachingServices.h"
+#include "dialogs/WrittenWord.h"
 #include "platform/Dialogs.h"
+#include "serverlog/ServerLogSettings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +13,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace
+{
+// The box's choice for a switch as written: 0 auto, 1 off; nothing for another word.
+std::optional<int> switchChoice(const QString& written)
+{
+    const std::optional<bool> on = serverLogSwitch(written);
+    if (!on)
+        return std::nullopt;
+    return *on ? 0 : 1;
+}
+} // namespace
 
 CoachingServerLogPage::CoachingServerLogPage(const CoachingServices& services, QWidget* parent)
     : CoachingPage(QStringLiteral("ServerLog"), QStringLiteral("Follow the game server's log"),
@@ -59,44 +73,26 @@ QComboBox* CoachingServerLogPage::addSwitch(const QString& key, const QString& c
     return box;
 }
 
-void CoachingServerLogPage::showSwitch(QComboBox* box, const QString& written)
-{
-    // A value that is neither is shown as written, as a third choice, until another is taken.
-    while (box->count() > 2)
-        box->removeItem(2);
-    if (written.isEmpty() || written.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
-        box->setCurrentIndex(0);
-    } else if (written.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
-        box->setCurrentIndex(1);
-    } else {
-        box->addItem(written);
-        box->setCurrentIndex(2);
-    }
-}
-
 void CoachingServerLogPage::showValues(const CoachingSection& values)
 {
-    shown_ = values;
     file_->setText(values.value(QStringLiteral("File")));
-    showSwitch(rows_, values.value(QStringLiteral("Rows")));
-    showSwitch(clock_, values.value(QStringLiteral("MatchClock")));
+    for (const auto& [box, key] : switches()) {
+        const QString written = values.value(key);
+        showWrittenWord(box, switchChoice(written), written);
+    }
 }
 
 void CoachingServerLogPage::storeValues(CoachingSection& values) const
 {
     // Each value as written while its field shows it so.
-    if (file_->text() != shown_.value(QStringLiteral("File")))
+    if (file_->text() != shown().value(QStringLiteral("File")))
         values.setValue(QStringLiteral("File"), file_->text());
-    for (QComboBox* box : {rows_, clock_}) {
-        const QString key = box == rows_ ? QStringLiteral("Rows") : QStringLiteral("MatchClock");
-        const QString written = shown_.value(key);
-        const bool asShown = box->currentIndex() == 2 ||
-                             (box->currentIndex() == 0 &&
-                              (written.isEmpty() ||
-                               written.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)) ||
-                             (box->currentIndex() == 1 &&
-                              written.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0);
-        if (!asShown)
+    for (const auto& [box, key] : switches())
+        if (writtenWordChanged(box, switchChoice(shown().value(key))))
             values.setValue(key, box->currentText());
-    }
+}
+
+std::array<std::pair<QComboBox*, QString>, 2> CoachingServerLogPage::switches() const
+{
+    return {{{rows_, QStringLiteral("Rows")}, {clock_, QStringLiteral("MatchClock")}}};
 }

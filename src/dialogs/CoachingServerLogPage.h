@@ -2,6 +2,9 @@
 
 #include "dialogs/CoachingPage.h"
 
+#include <array>
+#include <utility>
+
 struct CoachingServices;
 class QComboBox;
 class QLineEdit;
@@ -24,11 +27,11 @@ protected:
 
 private:
     QComboBox* addSwitch(const QString& key, const QString& caption);
-    void showSwitch(QComboBox* box, const QString& written);
+    // Each switch's box with its entry.
+    std::array<std::pair<QComboBox*, QString>, 2> switches() const;
 
     const CoachingServices& services_;
     QLineEdit* file_;
     QComboBox* rows_;
     QComboBox* clock_;
-    CoachingSection shown_;
 };

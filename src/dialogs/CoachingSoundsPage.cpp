@@ -147,18 +147,17 @@ void CoachingSoundsPage::checkFile(Cue cue)
 
 void CoachingSoundsPage::showValues(const CoachingSection& values)
 {
-    writtenVolume_ = values.value(QStringLiteral("Volume"));
+    const QString written = values.value(QStringLiteral("Volume"));
     bool ok = false;
-    const double volume = writtenVolume_.toDouble(&ok);
-    shownVolume_ = writtenVolume_.isEmpty() || !ok ? 100 : qBound(0, qRound(volume), 100);
+    const double volume = written.toDouble(&ok);
+    shownVolume_ = written.isEmpty() || !ok ? 100 : qBound(0, qRound(volume), 100);
     {
         const QSignalBlocker quiet(number_);
         number_->setValue(shownVolume_);
         slider_->setValue(shownVolume_);
     }
     for (Cue cue : AllCues) {
-        shownFiles_[cueIndex(cue)] = values.value(cueKey(cue));
-        files_[cueIndex(cue)]->setText(shownFiles_[cueIndex(cue)]);
+        files_[cueIndex(cue)]->setText(values.value(cueKey(cue)));
         checkFile(cue);
     }
     checkDevice();
@@ -170,7 +169,7 @@ void CoachingSoundsPage::storeValues(CoachingSection& values) const
         values.setValue(QStringLiteral("Volume"), QString::number(number_->value()));
     for (Cue cue : AllCues) {
         const QString now = files_[cueIndex(cue)]->text();
-        if (now != shownFiles_[cueIndex(cue)])
+        if (now != shown().value(cueKey(cue)))
             values.setValue(cueKey(cue), now);
     }
 }

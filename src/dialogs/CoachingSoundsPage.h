@@ -3,7 +3,6 @@
 #include "dialogs/CoachingPage.h"
 #include "sounds/Cue.h"
 
-#include <QMap>
 #include <array>
 
 struct CoachingServices;
@@ -44,7 +43,5 @@ private:
     QSpinBox* number_;
     std::array<QLineEdit*, AllCues.size()> files_{};
     std::array<QPushButton*, AllCues.size()> tests_{};
-    int shownVolume_ = 100;
-    QString writtenVolume_;
-    std::array<QString, AllCues.size()> shownFiles_;
+    int shownVolume_ = 100; // the volume the box showed for the file's value
 };

@@ -1,6 +1,7 @@
 #include "dialogs/CoachingTeamViewPage.h"
 
 #include "dialogs/CoachingServices.h"
+#include "dialogs/WrittenWord.h"
 #include "teamview/TeamViewSettings.h"
 
 #include <QCheckBox>
@@ -20,14 +21,14 @@ const QString Port = QStringLiteral("Port");
 const QString Listen = QStringLiteral("Listen");
 const QString Token = QStringLiteral("Token");
 
-// The choice a written Listen= stands for: 0 this computer, 1 the network, -1 neither.
-int listenChoice(const QString& written)
+// The box's choice for Listen= as written: 0 this computer, 1 the network; nothing for another
+// word.
+std::optional<int> listenChoice(const QString& written)
 {
-    if (written.isEmpty() || written.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0)
-        return 0;
-    if (written.compare(QLatin1String("lan"), Qt::CaseInsensitive) == 0)
-        return 1;
-    return -1;
+    const std::optional<bool> lan = listensOnLan(written);
+    if (!lan)
+        return std::nullopt;
+    return *lan ? 1 : 0;
 }
 } // namespace
 
@@ -128,7 +129,6 @@ void CoachingTeamViewPage::opened()
 
 void CoachingTeamViewPage::showValues(const CoachingSection& values)
 {
-    shown_ = values;
     showing_ = true;
     portEdited_ = false;
     const QString port = values.value(Port);
@@ -146,28 +146,18 @@ void CoachingTeamViewPage::showValues(const CoachingSection& values)
     }
     showing_ = false;
 
-    // A value that is neither is shown as written, as a third choice, until another is taken.
-    while (listen_->count() > 2)
-        listen_->removeItem(2);
     const QString listen = values.value(Listen);
-    const int choice = listenChoice(listen);
-    if (choice < 0) {
-        listen_->addItem(listen, listen);
-        listen_->setCurrentIndex(2);
-    } else {
-        listen_->setCurrentIndex(choice);
-    }
+    showWrittenWord(listen_, listenChoice(listen), listen);
     token_->setText(values.value(Token));
 }
 
 void CoachingTeamViewPage::storeValues(CoachingSection& values) const
 {
     // Each value as written while its field shows it so.
-    if (portEdited_ && port_->text() != shown_.value(Port))
+    if (portEdited_ && port_->text() != shown().value(Port))
         values.setValue(Port, QString::number(port_->value()));
-    const int choice = listen_->currentIndex();
-    if (choice < 2 && choice != listenChoice(shown_.value(Listen)))
+    if (writtenWordChanged(listen_, listenChoice(shown().value(Listen))))
         values.setValue(Listen, listen_->currentData().toString());
-    if (token_->text() != shown_.value(Token))
+    if (token_->text() != shown().value(Token))
         values.setValue(Token, token_->text());
 }

@@ -40,7 +40,6 @@ private:
     QPushButton* newToken_;
     QLineEdit* address_;
     QPushButton* copy_;
-    CoachingSection shown_;
     bool portEdited_ = false;
     bool showing_ = false;
 };

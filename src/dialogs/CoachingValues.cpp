@@ -1,7 +1,7 @@
 #include "dialogs/CoachingValues.h"
 
-#include "core/ItemCatalogue.h"
 #include "core/TextConversions.h"
+#include "hotkeys/HotkeySettings.h"
 #include "ini/IniProfile.h"
 #include "settings/SettingsLock.h"
 #include "sounds/Cue.h"
@@ -32,18 +32,6 @@ CoachingSection makeSection(const QString& section, const QString& switchKey, QS
     s.values = QStringList(keys.size(), QString());
     s.keys = std::move(keys);
     return s;
-}
-
-QStringList hotkeyNames()
-{
-    QStringList names{QStringLiteral("MatchClock"), QStringLiteral("Undo")};
-    for (const CatalogueEntry& item : ItemCatalogue)
-        names << QStringLiteral("Item.") + QLatin1String(item.code);
-    for (const CatalogueEntry& item : ItemCatalogue)
-        names << QStringLiteral("Reset.") + QLatin1String(item.code);
-    for (int row = 1; row <= 20; ++row)
-        names << QStringLiteral("Row%1").arg(row);
-    return names;
 }
 
 QStringList soundKeys()

@@ -92,6 +92,28 @@ bool isModifierKey(Qt::Key key)
 
 } // namespace
 
+QString itemKeyName(const QString& code)
+{
+    return ItemPrefix + code;
+}
+
+QString resetKeyName(const QString& code)
+{
+    return ResetPrefix + code;
+}
+
+QStringList hotkeyNames()
+{
+    QStringList names{MatchClockName, UndoName};
+    for (const CatalogueEntry& item : ItemCatalogue)
+        names << itemKeyName(QLatin1String(item.code));
+    for (const CatalogueEntry& item : ItemCatalogue)
+        names << resetKeyName(QLatin1String(item.code));
+    for (int row = 1; row <= HotkeyRows; ++row)
+        names << QStringLiteral("Row%1").arg(row);
+    return names;
+}
+
 QString hotkeyText(QKeyCombination key)
 {
     return QKeySequence(key).toString(QKeySequence::PortableText);

@@ -49,3 +49,11 @@ HotkeySection readHotkeySection(const platform::ProfileFile& settings);
 
 // A key combination in Qt's portable text, as messages name it.
 QString hotkeyText(QKeyCombination key);
+
+// The names of an item's keys by its icon code: "Item.RA" starts its next row, "Reset.RA"
+// resets one.
+QString itemKeyName(const QString& code);
+QString resetKeyName(const QString& code);
+// Every name of the section, in the program's spelling: MatchClock, Undo, the item keys of the
+// catalogue's items, their reset keys, and Row1 ... Row20.
+QStringList hotkeyNames();

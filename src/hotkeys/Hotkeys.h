@@ -101,7 +101,8 @@ private:
     std::vector<bool> down_;              // keys whose press reached the window
     std::vector<int> heldRow_;            // by key: the row an item's key went down on
     bool refusalTold_ = false;
-    SectionProblems problems_{QStringLiteral("Hotkeys"), QStringLiteral("hotkeys"),
+    SectionProblems problems_{QStringLiteral("Hotkeys"), QStringLiteral("Hotkeys"),
+                              QStringLiteral("hotkeys"),
                               QStringLiteral("Some hotkeys of %1 are not in use")};
     QStringList unreported_;
     bool reportDue_ = false;

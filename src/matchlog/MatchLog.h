@@ -77,6 +77,7 @@ private:
     QString path_;
     bool failureTold_ = false;
     QString nextStart_; // the event of the next start, when it is not the coach's
-    SectionProblems problems_{QStringLiteral("Match log"), QStringLiteral("match log"),
+    SectionProblems problems_{QStringLiteral("Log"), QStringLiteral("Match log"),
+                              QStringLiteral("match log"),
                               QStringLiteral("The match log setting of %1 is not in use")};
 };

@@ -70,6 +70,17 @@ const char* const ShortcutsChangedSlot = SLOT(shortcutsChanged(QDBusObjectPath,Q
 const char* const ResponseSlot = SLOT(response(uint,QVariantMap,QDBusMessage));
 // clang-format on
 
+// The portal's signals to every session it has, each with the slot that takes it.
+struct PortalSignal {
+    const char* name;
+    const char* slot;
+};
+const PortalSignal PortalSignals[] = {
+    {"Activated", ActivatedSlot},
+    {"Deactivated", DeactivatedSlot},
+    {"ShortcutsChanged", ShortcutsChangedSlot},
+};
+
 class PortalGlobalHotkeys : public QObject, public GlobalHotkeys
 {
     Q_OBJECT
@@ -79,24 +90,18 @@ public:
         qDBusRegisterMetaType<PortalShortcut>();
         qDBusRegisterMetaType<PortalShortcuts>();
         // The portal sends these to every session it has; each names the session it is for.
-        bus_.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"),
-                     this, ActivatedSlot);
-        bus_.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Deactivated"),
-                     this, DeactivatedSlot);
-        bus_.connect(PortalService, PortalPath, ShortcutsInterface,
-                     QStringLiteral("ShortcutsChanged"), this, ShortcutsChangedSlot);
+        for (const PortalSignal& s : PortalSignals)
+            bus_.connect(PortalService, PortalPath, ShortcutsInterface, QLatin1String(s.name), this,
+                         s.slot);
     }
 
     ~PortalGlobalHotkeys() override
     {
         closeSession();
         // Qt D-Bus keeps a listener until it is taken off, past its receiver's end.
-        bus_.disconnect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"),
-                        this, ActivatedSlot);
-        bus_.disconnect(PortalService, PortalPath, ShortcutsInterface,
-                        QStringLiteral("Deactivated"), this, DeactivatedSlot);
-        bus_.disconnect(PortalService, PortalPath, ShortcutsInterface,
-                        QStringLiteral("ShortcutsChanged"), this, ShortcutsChangedSlot);
+        for (const PortalSignal& s : PortalSignals)
+            bus_.disconnect(PortalService, PortalPath, ShortcutsInterface, QLatin1String(s.name),
+                            this, s.slot);
     }
 
     void describe(int id, const QString& name, const QString& description) override
@@ -213,9 +218,10 @@ private:
         return QStringLiteral("%1/request/%2/%3").arg(PortalPath, sender, token);
     }
 
-    QString listen(const QString& token)
+    QString listen(const QString& token) { return listenAt(requestPath(token)); }
+
+    QString listenAt(const QString& path)
     {
-        QString path = requestPath(token);
         bus_.connect(PortalService, path, RequestInterface, QStringLiteral("Response"), this,
                      ResponseSlot);
         return path;
@@ -242,11 +248,8 @@ private:
                     }
                     // An older portal answers on a path of its own choosing.
                     const QString path = reply.value().path();
-                    if (path != expected) {
-                        *request = path;
-                        bus_.connect(PortalService, path, RequestInterface,
-                                     QStringLiteral("Response"), this, ResponseSlot);
-                    }
+                    if (path != expected)
+                        *request = listenAt(path);
                 });
     }
 

@@ -88,6 +88,7 @@ private:
     std::int64_t anchorMs_ = 0;
     platform::PeriodicTimer confirm_;
     QHash<int, QString> names_;
-    SectionProblems problems_{QStringLiteral("Server log"), QStringLiteral("server log"),
+    SectionProblems problems_{QStringLiteral("ServerLog"), QStringLiteral("Server log"),
+                              QStringLiteral("server log"),
                               QStringLiteral("The server log setting of %1 is not in use")};
 };

@@ -6,19 +6,25 @@ namespace
 {
 const QString Section = QStringLiteral("ServerLog");
 
-// "auto" (or nothing) is on, "off" is off, any letter case; anything else keeps the default
-// (on) and is reported.
+// A word that is neither auto nor off keeps the default (on) and is reported.
 bool readSwitch(const platform::ProfileFile& settings, const QString& key, QStringList& problems)
 {
     const QString text = settings.textValue(Section, key);
-    if (text.isEmpty() || text.compare(QStringLiteral("auto"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QStringLiteral("off"), Qt::CaseInsensitive) == 0)
-        return false;
+    if (const std::optional<bool> on = serverLogSwitch(text))
+        return *on;
     problems << QStringLiteral("%1=%2 is neither auto nor off; auto is used.").arg(key, text);
     return true;
 }
 } // namespace
+
+std::optional<bool> serverLogSwitch(const QString& written)
+{
+    if (written.isEmpty() || written.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (written.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
 
 ServerLogSettings readServerLogSection(const platform::ProfileFile& settings)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform
 {
@@ -18,3 +19,7 @@ struct ServerLogSettings {
 };
 
 ServerLogSettings readServerLogSection(const platform::ProfileFile& settings);
+
+// A switch of the section as written: "auto" (or nothing) is on, "off" is off, in any letter
+// case; nothing for any other word.
+std::optional<bool> serverLogSwitch(const QString& written);

@@ -8,26 +8,9 @@
 #include <QFileInfo>
 #include <utility>
 
-namespace
-{
-
-// The settings file names each section by its title without blanks, but for the match log,
-// whose section is the older "Log".
-QString sectionOfTitle(const QString& title)
-{
-    if (title == QLatin1String("Match log"))
-        return QStringLiteral("Log");
-    QString section;
-    for (const QString& word : title.split(u' ', Qt::SkipEmptyParts))
-        section += word.left(1).toUpper() + word.mid(1);
-    return section;
-}
-
-} // namespace
-
-SectionProblems::SectionProblems(QString title, QString tag, QString lead)
-    : title_(std::move(title)), tag_(std::move(tag)), lead_(std::move(lead)),
-      section_(sectionOfTitle(title_))
+SectionProblems::SectionProblems(QString section, QString title, QString tag, QString lead)
+    : section_(std::move(section)), title_(std::move(title)), tag_(std::move(tag)),
+      lead_(std::move(lead))
 {
 }
 

@@ -19,9 +19,10 @@ class DialogService;
 class SectionProblems
 {
 public:
-    // title: the message box's title; tag: what standard error names ("hotkeys"); lead: the
-    // box's first line, "%1" standing for the settings file's name.
-    SectionProblems(QString title, QString tag, QString lead);
+    // section: the settings file's section the notices name ("Log"); title: the message box's
+    // title; tag: what standard error names ("hotkeys"); lead: the box's first line, "%1"
+    // standing for the settings file's name.
+    SectionProblems(QString section, QString title, QString tag, QString lead);
 
     // Shows those of the problems that were not shown before; nothing when there are none.
     void report(platform::DialogService& dialogs, QWidget* parent, const QStringList& problems);
@@ -29,16 +30,15 @@ public:
     // posted and said on standard error alone.
     void notify(QWidget* parent, const QStringList& problems);
 
-    // The section of the settings file that the title stands for ("Match log": "Log").
     QString section() const { return section_; }
 
 private:
     // The problems not shown before, posted and written to standard error.
     QStringList fresh(QWidget* parent, const QStringList& problems);
 
+    QString section_;
     QString title_;
     QString tag_;
     QString lead_;
-    QString section_;
     QSet<QString> reported_;
 };

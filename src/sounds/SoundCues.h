@@ -65,7 +65,8 @@ private:
     std::unique_ptr<CuePlayer> tester_;
     bool active_ = false;
     bool trace_ = false;
-    SectionProblems problems_{QStringLiteral("Sounds"), QStringLiteral("sounds"),
+    SectionProblems problems_{QStringLiteral("Sounds"), QStringLiteral("Sounds"),
+                              QStringLiteral("sounds"),
                               QStringLiteral("Some sound settings of %1 are not in use")};
     std::array<std::int64_t, AllCues.size()> lastPlayed_;
 };

@@ -11,9 +11,9 @@
 
 namespace
 {
-QByteArray resource(const QString& name)
+QByteArray resource(const QString& path)
 {
-    QFile file(QStringLiteral(":/teamview/") + name);
+    QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -60,9 +60,9 @@ HttpTeamViewServer::HttpTeamViewServer(StateSource state, Limits limits)
 
     // One document: the style and the script go into the page, so it needs nothing else but
     // the icons, and the policy allows exactly these two and nothing from outside.
-    const QByteArray style = resource(QStringLiteral("board.css"));
-    const QByteArray script = resource(QStringLiteral("board.js"));
-    page_ = resource(QStringLiteral("board.html"));
+    const QByteArray style = resource(QStringLiteral(":/teamview/board.css"));
+    const QByteArray script = resource(QStringLiteral(":/teamview/board.js"));
+    page_ = resource(QStringLiteral(":/teamview/board.html"));
     page_.replace("<style></style>", "<style>" + style + "</style>");
     page_.replace("<script></script>", "<script>" + script + "</script>");
     pagePolicy_ = "default-src 'none'; img-src 'self'; connect-src 'self'; style-src " +
@@ -81,8 +81,7 @@ HttpTeamViewServer::HttpTeamViewServer(StateSource state, Limits limits)
                 [this] { return answer("application/json", state_()); });
     for (const CatalogueEntry& entry : ItemCatalogue) {
         const QString name = QString::fromLatin1(entry.iconFile);
-        QFile file(QStringLiteral(":/icons/%1.svg").arg(name));
-        const QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QByteArray svg = resource(QStringLiteral(":/icons/%1.svg").arg(name));
         http_.route(QStringLiteral("/icons/%1.svg").arg(name), Method::Get, [this, svg] {
             QHttpServerResponse response = answer("image/svg+xml", svg);
             response.setHeader("Cache-Control", "max-age=86400");

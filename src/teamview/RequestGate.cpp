@@ -80,7 +80,7 @@ constexpr std::array<QByteArrayView, 3> LoopbackNames{"[::1]", "127.0.0.1", "loc
 // Whether a host (with or without its port) names this computer's loopback address.
 bool isLoopbackHost(QByteArrayView host)
 {
-    const QByteArray name = QByteArray(host.data(), host.size()).toLower();
+    const QByteArray name = host.toByteArray().toLower();
     const auto loopback = std::find_if(
         LoopbackNames.begin(), LoopbackNames.end(),
         [&name](QByteArrayView loopbackName) { return name.startsWith(loopbackName); });
@@ -92,15 +92,6 @@ bool isLoopbackHost(QByteArrayView host)
     if (port.front() != ':' || port.size() == 1)
         return false;
     return std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t'))
-        text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t'))
-        text.chop(1);
-    return text;
 }
 } // namespace
 
@@ -160,9 +151,11 @@ GateVerdict checkRequest(QByteArrayView received, const QString& token)
         if (colon <= 0 || !isToken(line.first(colon)) || hasControlBytes(line))
             return refuse(400);
         const QByteArray name = line.first(colon).toByteArray().toLower();
-        const QByteArrayView value = trimmed(line.sliced(colon + 1));
+        // A line holds no control byte but a tab by now: the blanks around the value are spaces
+        // and tabs.
+        const QByteArrayView value = line.sliced(colon + 1).trimmed();
         if (name == "upgrade")
-            upgrade = QByteArray(value.data(), value.size()).toLower() == "websocket";
+            upgrade = value.toByteArray().toLower() == "websocket";
         else if (name == "transfer-encoding" || (name == "content-length" && value != "0"))
             body = true;
         else if (name == "host")

@@ -7,9 +7,11 @@
 #include "teamview/TeamViewServer.h"
 #include "window/MainParts.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QJsonDocument>
 #include <cstdlib>
+#include <utility>
 
 TeamView::TeamView(MainParts& parts, WallClock wallClock)
     : p_(parts), wallClock_(std::move(wallClock))
@@ -137,11 +139,40 @@ void TeamView::note(const char* event, int item)
     if (item > 0)
         entry[QStringLiteral("item")] = item;
     events_.append(entry);
-    publish();
+    publishSoon();
+}
+
+void TeamView::publishSoon()
+{
+    if (!listener_ && !server_) {
+        events_ = {};
+        return;
+    }
+    if (std::exchange(publishDue_, true))
+        return;
+    // The window asks for its paint at the low priority too, so this comes after that paint:
+    // the window shows the change first.
+    QCoreApplication::postEvent(this, new QEvent(publishEventType()), Qt::LowEventPriority);
+}
+
+QEvent::Type TeamView::publishEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool TeamView::event(QEvent* event)
+{
+    if (event->type() != publishEventType())
+        return QObject::event(event);
+    if (publishDue_)
+        publish();
+    return true;
 }
 
 void TeamView::publish()
 {
+    publishDue_ = false;
     if (!listener_ && !server_) {
         events_ = {};
         return;
@@ -172,7 +203,7 @@ bool TeamView::eventFilter(QObject* watched, QEvent* event)
     // The window paints after every change it shows: the options' colours, a map loaded, the
     // clock tuned, as well as the match's events.
     if (event->type() == QEvent::Paint && watched == &p_.form)
-        publish();
+        publishSoon();
     return QObject::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 #include "teamview/TeamViewSettings.h"
 #include "window/TimingObserver.h"
 
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -25,10 +26,11 @@ class ProfileFile;
 // The feed tells a browser the whole state when it connects ("type": "state") and then each
 // change ("type": "change", the parts of the state that changed and the match's events that
 // caused them). Both carry "now", the wall clock of this computer when they were sent, so a
-// page whose own clock is off counts from the right time. A change is looked for at each of
-// the match's events and at each paint of the window, which follows every change it shows;
-// the countdowns themselves change no state (it holds absolute times), so a ticking board
-// sends nothing.
+// page whose own clock is off counts from the right time. A change is looked for once in each
+// turn of the event loop that had one of the match's events or a paint of the window (which
+// follows every change it shows), after that turn's paint, so the window is never kept waiting
+// for the browsers; the countdowns themselves change no state (it holds absolute times), so a
+// ticking board sends nothing.
 class TeamView : public QObject, public TimingObserver
 {
 public:
@@ -50,7 +52,7 @@ public:
     // The whole state as the feed's first message, and its board alone for /state.
     QByteArray stateMessage();
     QJsonObject state();
-    // Sends what changed since the last message, if anything did.
+    // Sends what changed since the last message, if anything did, at once.
     void publish();
     // Told every message the feed sends, besides the browsers (for tests and benchmarks).
     void setListener(Listener listener) { listener_ = std::move(listener); }
@@ -69,10 +71,14 @@ public:
     void mapLoaded() override { note("mapLoaded"); }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void note(const char* event, int item = 0);
+    // publish() once the event loop is done with this turn, its paint included.
+    void publishSoon();
+    static QEvent::Type publishEventType();
     void send(const QByteArray& message);
     // The wall clock's time minus the scheduler's, kept while the two agree within a quarter
     // second, so that states built apart in time give the same absolute times.
@@ -88,9 +94,11 @@ private:
     QString listeningKey_;
     QJsonObject sent_;
     QJsonArray events_;
+    bool publishDue_ = false;
     bool haveOffset_ = false;
     std::int64_t offset_ = 0;
-    SectionProblems problems_{QStringLiteral("Team view"), QStringLiteral("team view"),
+    SectionProblems problems_{QStringLiteral("TeamView"), QStringLiteral("Team view"),
+                              QStringLiteral("team view"),
                               QStringLiteral("The team view setting of %1 is not in use")};
 };
 

@@ -39,10 +39,8 @@ void readPort(const QString& text, TeamViewSettings& s)
 
 void readListen(const QString& text, TeamViewSettings& s)
 {
-    if (text.isEmpty() || text.compare(QStringLiteral("local"), Qt::CaseInsensitive) == 0)
-        return;
-    if (text.compare(QStringLiteral("lan"), Qt::CaseInsensitive) == 0) {
-        s.lan = true;
+    if (const std::optional<bool> lan = listensOnLan(text)) {
+        s.lan = *lan;
         return;
     }
     s.problems << QStringLiteral("Listen=%1 is neither local nor lan; the team view listens on "
@@ -68,6 +66,15 @@ TeamViewSettings readTeamViewSection(const platform::ProfileFile& settings)
         s.lan = false;
     }
     return s;
+}
+
+std::optional<bool> listensOnLan(const QString& written)
+{
+    if (written.isEmpty() || written.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (written.compare(QLatin1String("lan"), Qt::CaseInsensitive) == 0)
+        return true;
+    return std::nullopt;
 }
 
 QString makeTeamViewToken()

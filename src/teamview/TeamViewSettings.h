@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace platform
 {
@@ -24,14 +25,11 @@ struct TeamViewSettings {
     QStringList problems;    // entries that cannot be used, in the words of the message box
 };
 
-// Whether this build serves the team view (a Qt without HttpServer and WebSockets has none).
-#ifdef TAVIK_HAVE_TEAM_VIEW
-inline constexpr bool TeamViewBuilt = true;
-#else
-inline constexpr bool TeamViewBuilt = false;
-#endif
-
 TeamViewSettings readTeamViewSection(const platform::ProfileFile& settings);
+
+// Listen= as written: "local" (or nothing) is this computer only, "lan" the network, in any
+// letter case; nothing for any other word.
+std::optional<bool> listensOnLan(const QString& written);
 
 // A fresh token: 32 characters drawn from the system's random source (192 bits).
 QString makeTeamViewToken();
