@@ -79,16 +79,21 @@ CoachingServices servicesFor(platform::DialogService& dialogs, const QString& pa
     };
 }
 
-QByteArray settingsAnd(const QByteArray& sections)
-{
-    return MainWindowFixture::defaultTestSettings() + sections;
-}
+// A settings file in a temporary folder and the dialog on it, with scripted dialogs and the
+// recorder's doubles. The test writes the file and sets up the recorder, then opens the dialog.
+struct Coaching {
+    frmCoaching& open(const ProblemNotices* notices = nullptr)
+    {
+        dialog = std::make_unique<frmCoaching>(servicesFor(dialogs, path, r, notices));
+        return *dialog;
+    }
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    platform::ScriptedDialogs dialogs;
+    Recorder r;
+    std::unique_ptr<frmCoaching> dialog;
+};
 
 } // namespace
 
@@ -140,12 +145,9 @@ void TestCoaching::menuEntryAfterOptions()
 
 void TestCoaching::handEditedFileShownAsWritten()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
-    QVERIFY(writeFileBytes(path, HandEdited));
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    frmCoaching d(servicesFor(dialogs, path, r));
+    Coaching c;
+    QVERIFY(writeFileBytes(c.path, HandEdited));
+    frmCoaching& d = c.open();
 
     auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
     QVERIFY(keys->switchBox()->isChecked());
@@ -175,8 +177,8 @@ void TestCoaching::handEditedFileShownAsWritten()
 
     // Nothing touched: OK writes not a byte.
     d.cmdOK_Click();
-    QCOMPARE(fileBytes(path), HandEdited);
-    QCOMPARE(r.applied, 1);
+    QCOMPARE(fileBytes(c.path), HandEdited);
+    QCOMPARE(c.r.applied, 1);
 }
 
 void TestCoaching::keyFieldTakesOneCombination_data()
@@ -214,12 +216,9 @@ void TestCoaching::keyFieldTakesOneCombination()
 
 void TestCoaching::keyGivenTwiceSaidBesideBoth()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
-    QVERIFY(writeFileBytes(path, "[Hotkeys]\r\nRow1=F9\r\n"));
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    frmCoaching d(servicesFor(dialogs, path, r));
+    Coaching c;
+    QVERIFY(writeFileBytes(c.path, "[Hotkeys]\r\nRow1=F9\r\n"));
+    frmCoaching& d = c.open();
     auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
     QVERIFY(keys->problemText(QStringLiteral("Row1")).isEmpty());
     keys->field(QStringLiteral("Item.RA"))->setKeyText(QStringLiteral("F9"));
@@ -234,19 +233,16 @@ void TestCoaching::keyGivenTwiceSaidBesideBoth()
 
 void TestCoaching::postedProblemBesideItsField()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
-    QVERIFY(writeFileBytes(path, "[Hotkeys]\r\nRow2=Ctrl+Alt+2\r\n[Log]\r\nEnabled=True\r\n"));
     QWidget window;
     ProblemNotices notices(&window);
+    Coaching c;
+    QVERIFY(writeFileBytes(c.path, "[Hotkeys]\r\nRow2=Ctrl+Alt+2\r\n[Log]\r\nEnabled=True\r\n"));
     const QString held = QStringLiteral("\"Row2=Ctrl+Alt+2\": another program already holds "
                                         "Ctrl+Alt+2.");
     notices.post({QStringLiteral("Hotkeys"), QStringLiteral("Row2"), held});
     notices.post({QStringLiteral("Log"), QString(), QStringLiteral("logs cannot be made.")});
     notices.post({QStringLiteral("Hotkeys"), QStringLiteral("Bogus"), QStringLiteral("no such")});
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    frmCoaching d(servicesFor(dialogs, path, r, &notices));
+    frmCoaching& d = c.open(&notices);
     auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
     QCOMPARE(keys->problemText(QStringLiteral("Row2")), held);
     // An entry without a field of its own is told on top of the page.
@@ -260,12 +256,9 @@ void TestCoaching::postedProblemBesideItsField()
 
 void TestCoaching::okWritesOnlyTheChanges()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
-    QVERIFY(writeFileBytes(path, HandEdited));
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    frmCoaching d(servicesFor(dialogs, path, r));
+    Coaching c;
+    QVERIFY(writeFileBytes(c.path, HandEdited));
+    frmCoaching& d = c.open();
     auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
     keys->field(QStringLiteral("Item.RA"))->setKeyText(QStringLiteral("Ctrl+Alt+1"));
     keys->field(QStringLiteral("Reset.RA"))->setKeyText(QStringLiteral("Ctrl+Shift+1"));
@@ -278,31 +271,31 @@ void TestCoaching::okWritesOnlyTheChanges()
     server->switchBox()->setChecked(true);
     server->rowsBox()->setCurrentIndex(1);
     d.cmdOK_Click();
-    QCOMPARE(QString::fromUtf8(fileBytes(path)), QString::fromUtf8("; the coach's file\r\n"
-                                                                   "[Hotkeys]\r\n"
-                                                                   "MatchClock = ctrl+alt+0 \r\n"
-                                                                   "Row2=\r\n"
-                                                                   "Row3=Nothing\r\n"
-                                                                   "Unknown=1\r\n"
-                                                                   "Item.RA=Ctrl+Alt+1\r\n"
-                                                                   "Reset.RA=Ctrl+Shift+1\r\n"
-                                                                   "[Sounds]\r\n"
-                                                                   "Enabled=1\r\n"
-                                                                   "Volume=75\r\n"
-                                                                   "BackWav=\r\n"
-                                                                   "[ServerLog]\r\n"
-                                                                   "File=/srv/games.log\r\n"
-                                                                   "MatchClock=sometimes\r\n"
-                                                                   "Rows=off\r\n"
-                                                                   "[Log]\r\n"
-                                                                   "Enabled=True\r\n"));
-    QCOMPARE(r.applied, 1);
+    QCOMPARE(QString::fromUtf8(fileBytes(c.path)), QString::fromUtf8("; the coach's file\r\n"
+                                                                     "[Hotkeys]\r\n"
+                                                                     "MatchClock = ctrl+alt+0 \r\n"
+                                                                     "Row2=\r\n"
+                                                                     "Row3=Nothing\r\n"
+                                                                     "Unknown=1\r\n"
+                                                                     "Item.RA=Ctrl+Alt+1\r\n"
+                                                                     "Reset.RA=Ctrl+Shift+1\r\n"
+                                                                     "[Sounds]\r\n"
+                                                                     "Enabled=1\r\n"
+                                                                     "Volume=75\r\n"
+                                                                     "BackWav=\r\n"
+                                                                     "[ServerLog]\r\n"
+                                                                     "File=/srv/games.log\r\n"
+                                                                     "MatchClock=sometimes\r\n"
+                                                                     "Rows=off\r\n"
+                                                                     "[Log]\r\n"
+                                                                     "Enabled=True\r\n"));
+    QCOMPARE(c.r.applied, 1);
     QCOMPARE(d.result(), int(QDialog::Accepted));
 }
 
 void TestCoaching::cancelChangesNothing()
 {
-    MainWindowFixture f(settingsAnd("[Hotkeys]\r\nRow1=Ctrl+Alt+1\r\n"));
+    MainWindowFixture f(MainWindowFixture::settingsAnd("[Hotkeys]\r\nRow1=Ctrl+Alt+1\r\n"));
     const QByteArray before = fileBytes(f.settingsPath());
     const QList<QKeyCombination> taken = f.keyboard->taken();
     f.dialogs.modalScript = [&](QDialog& dialog) {
@@ -320,50 +313,45 @@ void TestCoaching::cancelChangesNothing()
 
 void TestCoaching::soundsPageLooksForTheDevice()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
-    QVERIFY(writeFileBytes(path, "[Sounds]\r\nEnabled=True\r\n"));
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    r.device = false;
-    frmCoaching d(servicesFor(dialogs, path, r));
+    Coaching c;
+    QVERIFY(writeFileBytes(c.path, "[Sounds]\r\nEnabled=True\r\n"));
+    c.r.device = false;
+    frmCoaching& d = c.open();
     auto* sounds = d.page<CoachingSoundsPage>(QStringLiteral("Sounds"));
     QVERIFY(sounds->problemText(QString()).startsWith(QStringLiteral("No audio device")));
-    const int looks = r.deviceLooks;
+    const int looks = c.r.deviceLooks;
     // A device plugged in meanwhile is found when the page comes into view.
-    r.device = true;
+    c.r.device = true;
     d.pages()->setCurrentWidget(sounds);
-    QCOMPARE(r.deviceLooks, looks + 1);
+    QCOMPARE(c.r.deviceLooks, looks + 1);
     QVERIFY(sounds->problemText(QString()).isEmpty());
 }
 
 void TestCoaching::testAndOpenFolderButtons()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
-    QVERIFY(writeFileBytes(path, "[Sounds]\r\nVolume=30\r\nMatchEndWav=end.wav\r\n"));
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    frmCoaching d(servicesFor(dialogs, path, r));
+    Coaching c;
+    QVERIFY(writeFileBytes(c.path, "[Sounds]\r\nVolume=30\r\nMatchEndWav=end.wav\r\n"));
+    frmCoaching& d = c.open();
     auto* sounds = d.page<CoachingSoundsPage>(QStringLiteral("Sounds"));
     // The sounds are off, and still the buttons play, from the settings file's folder.
     sounds->testOf(Cue::MatchEnd)->click();
     sounds->testOf(Cue::RowBack)->click();
-    QCOMPARE(r.tests, (QStringList{QStringLiteral("MatchEndWav %1 30")
-                                       .arg(QDir(dir.path()).filePath(QStringLiteral("end.wav"))),
-                                   QStringLiteral("BackWav  30")}));
+    QCOMPARE(c.r.tests,
+             (QStringList{QStringLiteral("MatchEndWav %1 30")
+                              .arg(QDir(c.dir.path()).filePath(QStringLiteral("end.wav"))),
+                          QStringLiteral("BackWav  30")}));
     // The chooser's file is taken.
-    dialogs.fileAnswers.push_back(
-        platform::ChosenFile{dir.filePath(QStringLiteral("x.wav")), QStringLiteral("x.wav")});
+    c.dialogs.fileAnswers.push_back(
+        platform::ChosenFile{c.dir.filePath(QStringLiteral("x.wav")), QStringLiteral("x.wav")});
     d.findChild<QPushButton*>(QStringLiteral("Sounds.Choose.BackWav"))->click();
-    QCOMPARE(dialogs.last(QStringLiteral("file"))->pattern,
+    QCOMPARE(c.dialogs.last(QStringLiteral("file"))->pattern,
              QStringLiteral("WAV files (*.wav *.WAV)"));
     QCOMPARE(sounds->fileOf(Cue::RowBack)->text(),
-             QDir::toNativeSeparators(dir.filePath(QStringLiteral("x.wav"))));
+             QDir::toNativeSeparators(c.dir.filePath(QStringLiteral("x.wav"))));
     auto* log = d.page<CoachingMatchLogPage>(QStringLiteral("Log"));
     log->openButton()->click();
-    QCOMPARE(r.opened, QStringList{QDir(dir.path()).filePath(QStringLiteral("logs"))});
-    QVERIFY(QFileInfo(r.opened.front()).isDir());
+    QCOMPARE(c.r.opened, QStringList{QDir(c.dir.path()).filePath(QStringLiteral("logs"))});
+    QVERIFY(QFileInfo(c.r.opened.front()).isDir());
 }
 
 void TestCoaching::okAppliesTheKeysAtOnce()
@@ -403,19 +391,16 @@ void TestCoaching::okAppliesTheKeysAtOnce()
 
 void TestCoaching::failedSaveKeepsTheDialogOpen()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
-    QVERIFY(QDir().mkpath(path)); // a folder where the file would be
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    frmCoaching d(servicesFor(dialogs, path, r));
+    Coaching c;
+    QVERIFY(QDir().mkpath(c.path)); // a folder where the file would be
+    frmCoaching& d = c.open();
     d.page(QStringLiteral("Log"))->switchBox()->setChecked(true);
     d.show();
     d.cmdOK_Click();
-    QCOMPARE(dialogs.count(QStringLiteral("message")), 1);
-    QVERIFY(dialogs.last(QStringLiteral("message"))
+    QCOMPARE(c.dialogs.count(QStringLiteral("message")), 1);
+    QVERIFY(c.dialogs.last(QStringLiteral("message"))
                 ->text.startsWith(QStringLiteral("The coaching settings could not be saved in ")));
-    QCOMPARE(r.applied, 0);
+    QCOMPARE(c.r.applied, 0);
     QVERIFY(d.isVisible());
 }
 
@@ -438,20 +423,17 @@ void TestCoaching::desktopKeyBesideItsField()
     QFETCH(QStringList, given);
     QFETCH(QString, row2);
     QFETCH(QString, reset);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
-    QVERIFY(writeFileBytes(path, "[Hotkeys]\r\nRow2=Ctrl+Alt+2\r\nReset.RA=Shift+F3\r\n"));
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
+    Coaching c;
+    QVERIFY(writeFileBytes(c.path, "[Hotkeys]\r\nRow2=Ctrl+Alt+2\r\nReset.RA=Shift+F3\r\n"));
     for (qsizetype i = 0; i + 1 < given.size(); i += 2)
-        r.desktop.insert(given[i], given[i + 1]);
-    frmCoaching d(servicesFor(dialogs, path, r));
+        c.r.desktop.insert(given[i], given[i + 1]);
+    frmCoaching& d = c.open();
     auto* keys = d.page<CoachingHotkeysPage>(QStringLiteral("Hotkeys"));
     QCOMPARE(keys->desktopText(QStringLiteral("Row2")), row2);
     QCOMPARE(keys->desktopText(QStringLiteral("Reset.RA")), reset);
     QVERIFY(keys->desktopText(QStringLiteral("MatchClock")).isEmpty());
     // The desktop's answer comes later: the page, shown again, says it.
-    r.desktop.insert(QStringLiteral("MatchClock"), QStringLiteral("Ctrl+Alt+M"));
+    c.r.desktop.insert(QStringLiteral("MatchClock"), QStringLiteral("Ctrl+Alt+M"));
     keys->opened();
     QCOMPARE(keys->desktopText(QStringLiteral("MatchClock")),
              QStringLiteral("The desktop gives Ctrl+Alt+M"));
@@ -489,13 +471,10 @@ void TestCoaching::teamViewShownAsWritten()
     QFETCH(QString, listen);
     QFETCH(QString, token);
     QFETCH(QString, portProblem);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    Coaching c;
     const QByteArray bytes = "; the coach's file\r\n[Log]\r\nEnabled=0\r\n" + section + "X=1\r\n";
-    QVERIFY(writeFileBytes(path, bytes));
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    frmCoaching d(servicesFor(dialogs, path, r));
+    QVERIFY(writeFileBytes(c.path, bytes));
+    frmCoaching& d = c.open();
     auto* page = d.page<CoachingTeamViewPage>(QStringLiteral("TeamView"));
     QVERIFY(page);
     QCOMPARE(page->switchBox()->isChecked(), on);
@@ -509,8 +488,8 @@ void TestCoaching::teamViewShownAsWritten()
         QVERIFY(page->problemText(QStringLiteral("Port")).startsWith(portProblem));
     // Nothing touched: OK writes not a byte.
     d.cmdOK_Click();
-    QCOMPARE(fileBytes(path), bytes);
-    QCOMPARE(r.applied, 1);
+    QCOMPARE(fileBytes(c.path), bytes);
+    QCOMPARE(c.r.applied, 1);
 }
 
 void TestCoaching::teamViewWritesWhatChanged_data()
@@ -554,13 +533,10 @@ void TestCoaching::teamViewWritesWhatChanged()
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
     QFETCH(QByteArray, after);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
+    Coaching c;
     const QByteArray head = "[Sounds]\r\nEnabled=0\r\n";
-    QVERIFY(writeFileBytes(path, head + before));
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    frmCoaching d(servicesFor(dialogs, path, r));
+    QVERIFY(writeFileBytes(c.path, head + before));
+    frmCoaching& d = c.open();
     auto* page = d.page<CoachingTeamViewPage>(QStringLiteral("TeamView"));
     const QString oldToken = page->tokenField()->text();
     if (change == QLatin1String("on")) {
@@ -579,7 +555,7 @@ void TestCoaching::teamViewWritesWhatChanged()
     if (after.contains('@'))
         QVERIFY(isUsableTeamViewToken(token));
     d.cmdOK_Click();
-    QCOMPARE(QString::fromUtf8(fileBytes(path)),
+    QCOMPARE(QString::fromUtf8(fileBytes(c.path)),
              QString::fromUtf8(head + QByteArray(after).replace('@', token.toUtf8())));
 }
 
@@ -597,18 +573,15 @@ void TestCoaching::teamViewAddressAndBuild()
 {
     QFETCH(bool, built);
     QFETCH(QString, address);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tavik.ini"));
-    QVERIFY(writeFileBytes(path, "[TeamView]\r\nEnabled=True\r\nPort=8787\r\n"));
     QWidget window;
     ProblemNotices notices(&window);
+    Coaching c;
+    QVERIFY(writeFileBytes(c.path, "[TeamView]\r\nEnabled=True\r\nPort=8787\r\n"));
     const QString refused = QStringLiteral("Port=8787 cannot be listened on.");
     notices.post({QStringLiteral("TeamView"), QStringLiteral("Port"), refused});
-    platform::ScriptedDialogs dialogs;
-    Recorder r;
-    r.teamViewBuilt = built;
-    r.address = address;
-    frmCoaching d(servicesFor(dialogs, path, r, &notices));
+    c.r.teamViewBuilt = built;
+    c.r.address = address;
+    frmCoaching& d = c.open(&notices);
     auto* page = d.page<CoachingTeamViewPage>(QStringLiteral("TeamView"));
     QCOMPARE(page->addressField()->text(), address);
     QCOMPARE(page->copyButton()->isEnabled(), built && !address.isEmpty());

@@ -4,6 +4,17 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+
+namespace
+{
+// The section of the name given among the values; their end when there is none.
+template <typename Values> auto sectionNamed(Values& values, const QString& name)
+{
+    return std::find_if(values.begin(), values.end(),
+                        [&](const CoachingSection& c) { return c.section == name; });
+}
+} // namespace
 
 // The sections the "Coaching ..." dialog writes: a hand-edited file in, the dialog's values
 // changed, the file out. Only what changed is written; every other byte stays.
@@ -96,8 +107,7 @@ void TestCoachingValues::written()
     QVERIFY(writeFileBytes(path, in));
     const CoachingValues before = readCoachingValues(platform::ProfileFile(path));
     CoachingValues after = before;
-    const auto s = std::find_if(after.begin(), after.end(),
-                                [&](const CoachingSection& c) { return c.section == section; });
+    const auto s = sectionNamed(after, section);
     QVERIFY(s != after.end());
     if (key.isEmpty())
         s->on = value == QLatin1String("on");
@@ -107,8 +117,7 @@ void TestCoachingValues::written()
     QCOMPARE(fileBytes(path), out);
     // Read back, the file gives what the dialog wrote.
     const CoachingValues read = readCoachingValues(platform::ProfileFile(path));
-    const auto r = std::find_if(read.begin(), read.end(),
-                                [&](const CoachingSection& c) { return c.section == section; });
+    const auto r = sectionNamed(read, section);
     if (key.isEmpty())
         QCOMPARE(r->on, value == QLatin1String("on"));
     else

@@ -96,19 +96,6 @@ QStringList windowState(MainWindowFixture& f)
     return state;
 }
 
-// The program's services, with a player that counts into plays.
-Services countingCues(std::vector<Cue>& plays)
-{
-    Services services = programServices();
-    services.makeCuePlayer = [&plays] { return std::make_unique<CountingPlayer>(plays); };
-    return services;
-}
-
-int countOf(const std::vector<Cue>& plays, Cue cue)
-{
-    return int(std::count(plays.begin(), plays.end(), cue));
-}
-
 // The report of the keys that cannot be used waits for the event loop.
 void turnEventLoop()
 {

@@ -6,7 +6,6 @@
 
 #include <QRegularExpression>
 #include <QTest>
-#include <algorithm>
 
 // The keys bound to items rather than to places on the board: "Item.<code>" starts the
 // item's next row, "Reset.<code>" resets its row started last, "Undo" takes back a start.
@@ -26,18 +25,17 @@ const QByteArray NoRa = "ICO_YA YA : 25\r\nICO_MH MH : 35\r\n";
 // A Red Armour that comes back after 3 s, before a second one.
 const QByteArray QuickRa = "ICO_RA RA quick : 3\r\nICO_RA RA : 25\r\n";
 
+// A window with the keys above and the sounds on, the map given loaded; its cues are kept.
 struct Window {
-    explicit Window(std::vector<Cue>& plays)
-        : f(MainWindowFixture::defaultTestSettings() + Keys + "[Sounds]\r\nEnabled=True\r\n",
-            [&plays] {
-                Services services = programServices();
-                services.makeCuePlayer = [&plays] {
-                    return std::make_unique<CountingPlayer>(plays);
-                };
-                return services;
-            }())
+    explicit Window(const QByteArray& map)
+        : f(MainWindowFixture::settingsAnd(Keys + "[Sounds]\r\nEnabled=True\r\n"),
+            countingCues(plays))
     {
+        f.loadMap(map);
     }
+    int refusals() const { return countOf(plays, Cue::HotkeyRefused); }
+
+    std::vector<Cue> plays; // before the window, which plays into it
     MainWindowFixture f;
 };
 
@@ -230,10 +228,8 @@ void TestItemKeys::keysOnTheBoard()
     QFETCH(int, refusals);
     QFETCH(int, timed);
     QFETCH(bool, told);
-    std::vector<Cue> plays;
-    Window w(plays);
+    Window w(map);
     MainWindowFixture& f = w.f;
-    f.loadMap(map);
     if (going)
         f.startMatch();
     // A refused key is told once on standard error.
@@ -243,7 +239,7 @@ void TestItemKeys::keysOnTheBoard()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     run(f, map, steps);
     QCOMPARE(::countdowns(f), countdowns);
-    QCOMPARE(int(std::count(plays.begin(), plays.end(), Cue::HotkeyRefused)), refusals);
+    QCOMPARE(w.refusals(), refusals);
     QCOMPARE(f.vars().TimedItemCount, timed);
     // A key never opens a box.
     QCOMPARE(f.messageCount(), 0);
@@ -272,10 +268,8 @@ void TestItemKeys::undoRestoresTheRow()
     QFETCH(QStringList, before);
     QFETCH(QString, start);
     QFETCH(int, row);
-    std::vector<Cue> plays;
-    Window w(plays);
+    Window w(map);
     MainWindowFixture& f = w.f;
-    f.loadMap(map);
     f.startMatch();
     run(f, map, before);
     const QStringList board = boardState(f);
@@ -292,17 +286,15 @@ void TestItemKeys::undoRestoresTheRow()
     others.removeAt(1);
     after.removeAt(1);
     QCOMPARE(after, others);
-    QCOMPARE(int(std::count(plays.begin(), plays.end(), Cue::HotkeyRefused)), 0);
+    QCOMPARE(w.refusals(), 0);
 }
 
 // An item's key is the left button on the row it chose at its press, down while the key is:
 // the row starts at the release, and a held row's countdown waits for it.
 void TestItemKeys::itemKeyHeldDownHoldsItsRow()
 {
-    std::vector<Cue> plays;
-    Window w(plays);
+    Window w(TwoRa);
     MainWindowFixture& f = w.f;
-    f.loadMap(TwoRa);
     f.startMatch();
     QVERIFY(f.keyboard->press(QStringLiteral("F1")));
     f.advance(3000);

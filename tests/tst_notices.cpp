@@ -23,18 +23,6 @@ public:
     void play(Cue) override {}
 };
 
-QByteArray settingsAnd(const QByteArray& sections)
-{
-    return MainWindowFixture::defaultTestSettings() + sections;
-}
-
-// Lets the hotkeys' report, which waits for the event loop, come out.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class TestNotices : public QObject
@@ -112,7 +100,7 @@ void TestNotices::everyAdditionPostsItsEntry()
     QFETCH(QString, entry);
     QFETCH(QString, boxTitle);
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!Tavik: )")));
-    MainWindowFixture f(settingsAnd(sections));
+    MainWindowFixture f(MainWindowFixture::settingsAnd(sections));
     settle();
     const QList<Notice> notices = f.window().notices().about(section, entry);
     QCOMPARE(notices.size(), 1);
@@ -137,7 +125,7 @@ void TestNotices::noAudioDeviceIsANoticeAlone()
     Services services = programServices();
     services.makeCuePlayer = [] { return std::make_unique<SilentMachine>(); };
     QTest::ignoreMessage(QtWarningMsg, "Tavik: sounds: no audio device found; the cues are off.");
-    MainWindowFixture f(settingsAnd("[Sounds]\r\nEnabled=True\r\n"), services);
+    MainWindowFixture f(MainWindowFixture::settingsAnd("[Sounds]\r\nEnabled=True\r\n"), services);
     const QList<Notice> notices = f.window().notices().about(QStringLiteral("Sounds"));
     QCOMPARE(notices.size(), 1);
     QVERIFY(notices.front().entry.isEmpty());
@@ -153,7 +141,7 @@ void TestNotices::matchLogFailureIsANoticeAlone()
         why = QStringLiteral("the disk is gone");
         return nullptr;
     };
-    MainWindowFixture f(settingsAnd("[Log]\r\nEnabled=True\r\n"), services);
+    MainWindowFixture f(MainWindowFixture::settingsAnd("[Log]\r\nEnabled=True\r\n"), services);
     f.loadMap("Rail : 2");
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Tavik: match log: .*disk is gone")));

@@ -31,6 +31,12 @@ bool showUntilFirstPaintDone(QWidget& window)
     return probe.painted;
 }
 
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 MainWindowFixture::MainWindowFixture(const QByteArray& settings,
                                      std::shared_ptr<FakeKeyboard> keyboard, Services services)
     : keyboard(std::move(keyboard)), services(std::move(services))

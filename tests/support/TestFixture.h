@@ -16,6 +16,10 @@
 // False when no paint came.
 bool showUntilFirstPaintDone(QWidget& window);
 
+// Turns the event loop twice, so that what start-up or a reading of the settings left for it
+// comes out: the hotkeys' report of the keys that cannot be used waits for the loop.
+void settle();
+
 // A real main window (offscreen) on a temporary program folder, with the manual clock, the
 // scripted dialogs and hotkeys from a fake keyboard.
 class MainWindowFixture
@@ -36,6 +40,11 @@ public:
     // The same settings with one key's value replaced (the key must be among them).
     static QByteArray settingsWith(const QByteArray& key, const QByteArray& value,
                                    QByteArray settings = defaultTestSettings());
+    // The same settings with sections added after them.
+    static QByteArray settingsAnd(const QByteArray& sections)
+    {
+        return defaultTestSettings() + sections;
+    }
 
     frmMain& window() { return *window_; }
     Vars& vars() { return window_->vars(); }
