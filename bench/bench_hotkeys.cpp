@@ -22,7 +22,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -260,9 +259,8 @@ int launch(int rounds)
     }
     ran = ran && !rowMs.empty() && !clockMs.empty();
     std::printf("%zu row keys (slowest %.2f ms) and %zu match clock keys (slowest %.2f ms)\n",
-                rowMs.size(), rowMs.empty() ? -1.0 : *std::max_element(rowMs.begin(), rowMs.end()),
-                clockMs.size(),
-                clockMs.empty() ? -1.0 : *std::max_element(clockMs.begin(), clockMs.end()));
+                rowMs.size(), bench::largest(rowMs, -1), clockMs.size(),
+                bench::largest(clockMs, -1));
     using bench::Goal;
     bool pass = bench::report({"row hotkey released until painted, xcb", bench::median(rowMs), "ms",
                                bench::median(clockMs), "match clock key pressed until painted",

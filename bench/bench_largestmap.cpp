@@ -25,7 +25,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolTip>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -128,15 +127,12 @@ int runWindow(int argc, char* argv[], const QString& path)
         sendMouse(window, QEvent::MouseButtonRelease, spot, Qt::RightButton);
         flush();
     }
-    const auto slowest = [](const std::vector<double>& ms) {
-        return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
-    };
     std::printf("ok=%d\nload_ms=%.3f\nclick_ms=%.3f\nclick_max_ms=%.3f\ntip_ms=%.3f\n"
                 "tip_max_ms=%.3f\npaint_ms=%.3f\npaint_max_ms=%.3f\nfull_paint_ms=%.3f\n"
                 "rows=%d\nname=%lld\nhwm_kib=%ld\nheight_px=%d\nscreen_px=%d\n",
-                ok ? 1 : 0, loadMs, bench::median(clickMs), slowest(clickMs), bench::median(tipMs),
-                slowest(tipMs), bench::median(paintMs), slowest(paintMs),
-                bench::median(fullPaintMs), window.vars().ItemCount,
+                ok ? 1 : 0, loadMs, bench::median(clickMs), bench::largest(clickMs, 0),
+                bench::median(tipMs), bench::largest(tipMs, 0), bench::median(paintMs),
+                bench::largest(paintMs, 0), bench::median(fullPaintMs), window.vars().ItemCount,
                 static_cast<long long>(
                     window.vars().ItemCount > 0 ? window.board().row(1).lblItem->width() / 120 : 0),
                 bench::peakMemoryKiB(), window.height(), onScreen.height());
