@@ -14,9 +14,6 @@
 // time) and waits for them, in rounds (--rounds N, 3 by default), then the two idle ones
 // together, and takes the medians; --seconds N sets the measured time of a round (60 by
 // default).
-#include "app/Services.h"
-#include "app/frmMain.h"
-#include "board/MapLoader.h"
 #include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
 #include "support/Args.h"
@@ -25,6 +22,7 @@
 #include "support/MapWriter.h"
 #include "support/PaintCounter.h"
 #include "support/ProcessStats.h"
+#include "support/ProgramWindow.h"
 #include "support/Report.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
@@ -33,16 +31,10 @@
 #include "timing/RowClicks.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace
 {
@@ -59,16 +51,12 @@ void clickRow(frmMain& window, int i)
 // another over the first second), otherwise all of them at once.
 int runBoard(int argc, char* argv[], int seconds, int counting, bool randomPhases)
 {
-    initResources();
+    bench::initProgramResources();
     QApplication app(argc, argv);
-    bench::useBenchFolder();
-    const QString map = QString::fromLocal8Bit(argv[argc - 1]);
-    platform::RealTimeScheduler scheduler;
-    platform::ScriptedDialogs dialogs;
-    frmMain window(scheduler, dialogs, programServices());
-    window.show();
-    bench::settle();
-    window.loader().loadMapFile(map, QFileInfo(map).fileName());
+    bench::ProgramWindow<platform::RealTimeScheduler, platform::ScriptedDialogs> program;
+    frmMain& window = program.window;
+    program.showSettled();
+    program.loadMap(QString::fromLocal8Bit(argv[argc - 1]));
     const int rows = window.vars().ItemCount;
     counting = std::min(counting, rows);
     if (counting > 0)
@@ -90,7 +78,7 @@ int runBoard(int argc, char* argv[], int seconds, int counting, bool randomPhase
 
     // The coach: once a second, every counting row that is idle again is clicked.
     int restarts = 0;
-    platform::PeriodicTimer coach(scheduler, 1000, [&] {
+    platform::PeriodicTimer coach(program.clock, 1000, [&] {
         for (int i = 1; i <= counting; ++i) {
             ItemRow& row = window.board().row(i);
             if (!waiting[std::size_t(i)] && !row.timerItem->isRunning() &&
@@ -110,7 +98,7 @@ int runBoard(int argc, char* argv[], int seconds, int counting, bool randomPhase
     std::printf("cpu_ms=%.3f\nwakeups=%ld\nhwm_kib=%ld\nrows=%d\nrestarts=%d\nmessages=%d\n"
                 "paints=%d\npixels=%lld\n",
                 run.cpuMs, run.wakeups, bench::peakMemoryKiB(), rows, restarts,
-                dialogs.count(QStringLiteral("message")), paints.count(), paints.pixels());
+                program.dialogs.count(QStringLiteral("message")), paints.count(), paints.pixels());
     return 0;
 }
 
@@ -141,8 +129,7 @@ struct Board {
 int launch(int seconds, int rounds)
 {
     bench::TempFolder folder;
-    const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
-                                 {"TAVIK_BENCH_FOLDER", folder.path()}};
+    const bench::Environment env = bench::benchEnvironment(folder.path());
     const std::string secondsText = std::to_string(seconds);
     const std::string self = bench::executablePath();
     const std::string bin = bench::executableFolder();
@@ -235,30 +222,23 @@ int launch(int seconds, int rounds)
     const Board& all = boards[0];
     const Board& small = boards[2];
     const Board& idle = boards[5];
+    // The CPU time a second of one board beside that of another.
+    const auto cpu = [&](const std::string& name, const Board& b, const Board& base,
+                         const std::string& baseName, Goal goal, double target) {
+        return bench::report({"CPU per second, " + name + on, b.perSecond("cpu_ms", seconds), "ms",
+                              base.perSecond("cpu_ms", seconds), baseName, goal, target, ran});
+    };
+    const std::string bare = "bare one-label clock";
     bool pass = true;
-    pass &=
-        bench::report({"CPU per second, 20 rows counting, random phases" + on,
-                       all.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
-                       "bare one-label clock", Goal::RatioAtMost, 10, ran});
-    bench::report({"CPU per second, bare clock and 20 labels, random phases" + on,
-                   floor.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
-                   "bare one-label clock", Goal::None, 0, ran});
-    bench::report({"CPU per second, 20 rows counting, random phases, against the labels" + on,
-                   all.perSecond("cpu_ms", seconds), "ms", floor.perSecond("cpu_ms", seconds),
-                   "bare clock and 20 labels, random phases", Goal::None, 0, ran});
-    bench::report({"CPU per second, 20 rows counting, same millisecond" + on,
-                   same.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
-                   "bare one-label clock", Goal::None, 0, ran});
-    bench::report({"CPU per second, 1 row counting, 5-row board" + on,
-                   small.perSecond("cpu_ms", seconds), "ms", clock.perSecond("cpu_ms", seconds),
-                   "bare one-label clock", Goal::None, 0, ran});
-    bench::report({"CPU per second, 1 row counting, 1000-row board" + on,
-                   boards[3].perSecond("cpu_ms", seconds), "ms", small.perSecond("cpu_ms", seconds),
-                   "5-row board", Goal::None, 0, ran});
-    pass &= bench::report({"CPU per second, 1 row counting, 32000-row board" + on,
-                           boards[4].perSecond("cpu_ms", seconds), "ms",
-                           small.perSecond("cpu_ms", seconds), "5-row board", Goal::RatioAtMost,
-                           1.2, ran});
+    pass &= cpu("20 rows counting, random phases", all, clock, bare, Goal::RatioAtMost, 10);
+    cpu("bare clock and 20 labels, random phases", floor, clock, bare, Goal::None, 0);
+    cpu("20 rows counting, random phases, against the labels", all, floor,
+        "bare clock and 20 labels, random phases", Goal::None, 0);
+    cpu("20 rows counting, same millisecond", same, clock, bare, Goal::None, 0);
+    cpu("1 row counting, 5-row board", small, clock, bare, Goal::None, 0);
+    cpu("1 row counting, 1000-row board", boards[3], small, "5-row board", Goal::None, 0);
+    pass &= cpu("1 row counting, 32000-row board", boards[4], small, "5-row board",
+                Goal::RatioAtMost, 1.2);
     // Idle, the program wakes once a minute. What a single wakeup costs in CPU time swings
     // with the machine's other work by a factor of ten, so the CPU time is shown and the
     // wakeups are the target.

@@ -6,15 +6,13 @@
 // press to the paint. Medians over rounds of the 20 rows (F1 ... F8, F10 ... F12 and A ... I;
 // F9 the match clock), each round a fresh window whose rows are all idle.
 // Without arguments it launches itself with --child in a fresh program folder.
-#include "app/Services.h"
-#include "app/frmMain.h"
 #include "board/MapLoader.h"
 #include "clock/Scheduler.h"
 #include "support/Args.h"
-#include "support/BenchFolder.h"
 #include "support/Child.h"
 #include "support/MapWriter.h"
 #include "support/ProcessStats.h"
+#include "support/ProgramWindow.h"
 #include "support/Report.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
@@ -24,7 +22,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +33,6 @@
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace
 {
@@ -174,18 +166,13 @@ private:
     std::function<void()> done_;
 };
 
-int runKeys(int argc, char* argv[], const QString& path)
+using Window = bench::ProgramWindow<platform::Scheduler, platform::ScriptedDialogs>;
+
+// In the window shown: the map loaded, the keys pressed and released.
+int runKeys(Window& program, const QString& path)
 {
-    initResources();
-    QApplication app(argc, argv);
-    bench::useBenchFolder();
-    platform::Scheduler clock;
-    platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs, programServices());
-    window.show();
-    bench::settle();
-    dialogs.fileAnswers.push_back(platform::ChosenFile{path, QFileInfo(path).fileName()});
-    window.loader().mnuLoad_Click();
+    program.dialogs.fileAnswers.push_back(platform::ChosenFile{path, QFileInfo(path).fileName()});
+    program.window.loader().mnuLoad_Click();
     bench::settle();
     FakeKeyboard keys;
     if (!keys.ok()) {
@@ -193,7 +180,7 @@ int runKeys(int argc, char* argv[], const QString& path)
         return 1;
     }
     const xcb_keycode_t clockKey = keys.keycodeOf(F9Sym);
-    NextPaint paint(window);
+    NextPaint paint(program.window);
     auto tap = [&](xcb_keycode_t key, bool timePress) {
         paint.arm();
         auto start = std::chrono::steady_clock::now();
@@ -211,15 +198,18 @@ int runKeys(int argc, char* argv[], const QString& path)
     bench::settle(200);
     std::vector<double> rowMs, clockMs;
     int missed = 0;
-    for (int row = 0; row < Rows; ++row) {
-        const double ms = tap(keys.keycodeOf(rowKey(row).first), false);
-        ms < 0 ? ++missed : (rowMs.push_back(ms), 0);
-    }
+    // A key whose paint did not come is counted as missed.
+    const auto keep = [&](double ms, std::vector<double>& into) {
+        if (ms < 0)
+            ++missed;
+        else
+            into.push_back(ms);
+    };
+    for (int row = 0; row < Rows; ++row)
+        keep(tap(keys.keycodeOf(rowKey(row).first), false), rowMs);
     // Paused and going again: changes of the match clock.
-    for (int i = 0; i < 4; ++i) {
-        const double ms = tap(clockKey, true);
-        ms < 0 ? ++missed : (clockMs.push_back(ms), 0);
-    }
+    for (int i = 0; i < 4; ++i)
+        keep(tap(clockKey, true), clockMs);
     for (const double ms : rowMs)
         std::printf("row=%.4f\n", ms);
     for (const double ms : clockMs)
@@ -269,9 +259,8 @@ int launch(int rounds)
     }
     ran = ran && !rowMs.empty() && !clockMs.empty();
     std::printf("%zu row keys (slowest %.2f ms) and %zu match clock keys (slowest %.2f ms)\n",
-                rowMs.size(), rowMs.empty() ? -1.0 : *std::max_element(rowMs.begin(), rowMs.end()),
-                clockMs.size(),
-                clockMs.empty() ? -1.0 : *std::max_element(clockMs.begin(), clockMs.end()));
+                rowMs.size(), bench::largest(rowMs, -1), clockMs.size(),
+                bench::largest(clockMs, -1));
     using bench::Goal;
     bool pass = bench::report({"row hotkey released until painted, xcb", bench::median(rowMs), "ms",
                                bench::median(clockMs), "match clock key pressed until painted",
@@ -285,20 +274,14 @@ int main(int argc, char* argv[])
 {
     const int rounds = bench::positiveArgument(argc, argv, "--rounds", 3);
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
-        if (std::strcmp(argv[2], "empty") == 0) {
-            initResources();
-            QApplication app(argc, argv);
-            bench::useBenchFolder();
-            platform::Scheduler clock;
-            platform::ScriptedDialogs dialogs;
-            frmMain window(clock, dialogs, programServices());
-            window.show();
-            bench::settle();
-            return 0;
-        }
-        if (std::strcmp(argv[2], "keys") == 0 && argc >= 4)
-            return runKeys(argc, argv, QString::fromLocal8Bit(argv[3]));
-        return 2;
+        const bool keys = argc >= 4 && std::strcmp(argv[2], "keys") == 0;
+        if (!keys && std::strcmp(argv[2], "empty") != 0)
+            return 2;
+        bench::initProgramResources();
+        QApplication app(argc, argv);
+        Window program;
+        program.showSettled();
+        return keys ? runKeys(program, QString::fromLocal8Bit(argv[3])) : 0;
     }
     return launch(rounds);
 }

@@ -5,8 +5,6 @@
 // of exactly the size limit: the longest name there can be (one item line whose Latin-1 letters
 // turn into two capitals each) and the largest board (32767 rows of long names). Baseline: the same
 // on a 20-row map. Every case runs in a fresh process (this program with --child).
-#include "app/Services.h"
-#include "app/frmMain.h"
 #include "board/MapLoader.h"
 #include "clock/Scheduler.h"
 #include "controls/Twips.h"
@@ -16,28 +14,21 @@
 #include "support/Child.h"
 #include "support/MapWriter.h"
 #include "support/ProcessStats.h"
+#include "support/ProgramWindow.h"
 #include "support/Report.h"
 #include "support/ScriptedDialogs.h"
-#include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "timing/MatchTimer.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolTip>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace
 {
@@ -69,17 +60,16 @@ QWidget* shownTip()
 
 int runWindow(int argc, char* argv[], const QString& path)
 {
-    initResources();
+    bench::initProgramResources();
     QApplication app(argc, argv);
-    bench::useBenchFolder();
-    platform::Scheduler clock; // moved by hand: the blink's steps come when the round says
-    platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs, programServices());
-    window.show();
-    bench::settle();
+    // The clock is moved by hand: the blink's steps come when the round says.
+    bench::ProgramWindow<platform::Scheduler, platform::ScriptedDialogs> program;
+    frmMain& window = program.window;
+    platform::Scheduler& clock = program.clock;
+    program.showSettled();
 
     const auto loadStart = std::chrono::steady_clock::now();
-    window.loader().loadMapFile(path, QFileInfo(path).fileName());
+    program.loadMap(path);
     const double loadMs = bench::elapsedMs(loadStart);
     flush();
     window.matchTimer().StartStopGlobalTimer();
@@ -93,7 +83,7 @@ int runWindow(int argc, char* argv[], const QString& path)
         window.rect() & QRect(window.mapFromGlobal(window.screen()->geometry().topLeft()),
                               window.screen()->geometry().size());
     std::vector<double> clickMs, tipMs, paintMs, fullPaintMs;
-    bool ok = dialogs.count(QStringLiteral("message")) == 0 && window.vars().ItemCount > 0;
+    bool ok = program.dialogs.count(QStringLiteral("message")) == 0 && window.vars().ItemCount > 0;
     for (int round = 0; round < Rounds && ok; ++round) {
         // A click starts the countdown; the row blinks off and on in two 10 ms steps. Each
         // change is painted as the event loop paints it: the parts that changed.
@@ -140,13 +130,9 @@ int runWindow(int argc, char* argv[], const QString& path)
     std::printf("ok=%d\nload_ms=%.3f\nclick_ms=%.3f\nclick_max_ms=%.3f\ntip_ms=%.3f\n"
                 "tip_max_ms=%.3f\npaint_ms=%.3f\npaint_max_ms=%.3f\nfull_paint_ms=%.3f\n"
                 "rows=%d\nname=%lld\nhwm_kib=%ld\nheight_px=%d\nscreen_px=%d\n",
-                ok ? 1 : 0, loadMs, bench::median(clickMs),
-                clickMs.empty() ? 0 : *std::max_element(clickMs.begin(), clickMs.end()),
-                bench::median(tipMs),
-                tipMs.empty() ? 0 : *std::max_element(tipMs.begin(), tipMs.end()),
-                bench::median(paintMs),
-                paintMs.empty() ? 0 : *std::max_element(paintMs.begin(), paintMs.end()),
-                bench::median(fullPaintMs), window.vars().ItemCount,
+                ok ? 1 : 0, loadMs, bench::median(clickMs), bench::largest(clickMs, 0),
+                bench::median(tipMs), bench::largest(tipMs, 0), bench::median(paintMs),
+                bench::largest(paintMs, 0), bench::median(fullPaintMs), window.vars().ItemCount,
                 static_cast<long long>(
                     window.vars().ItemCount > 0 ? window.board().row(1).lblItem->width() / 120 : 0),
                 bench::peakMemoryKiB(), window.height(), onScreen.height());
@@ -189,8 +175,7 @@ struct Case {
 int launch()
 {
     bench::TempFolder folder;
-    const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
-                                 {"TAVIK_BENCH_FOLDER", folder.path()}};
+    const bench::Environment env = bench::benchEnvironment(folder.path());
     Case small{"20-row map", folder.file("board20.txt"), {}};
     Case name{"longest name", folder.file("longest.txt"), {}};
     Case board{"largest board", folder.file("largest.txt"), {}};
@@ -221,15 +206,14 @@ int launch()
     const std::string base = "20-row map";
     bool pass = true;
     for (Case* c : {&name, &board}) {
-        pass &= bench::report({"click on a row, " + c->name, c->result.number("click_ms"), "ms",
-                               small.result.number("click_ms"), base, Goal::Below, 100,
-                               c->ok && small.ok});
-        pass &= bench::report({"row tooltip, " + c->name, c->result.number("tip_ms"), "ms",
-                               small.result.number("tip_ms"), base, Goal::Below, 100,
-                               c->ok && small.ok});
-        pass &= bench::report({"paint of what the screen shows, " + c->name,
-                               c->result.number("paint_ms"), "ms", small.result.number("paint_ms"),
-                               base, Goal::Below, 100, c->ok && small.ok});
+        const auto figure = [&](const std::string& what, const char* key) {
+            return bench::report({what + ", " + c->name, c->result.number(key), "ms",
+                                  small.result.number(key), base, Goal::Below, 100,
+                                  c->ok && small.ok});
+        };
+        pass &= figure("click on a row", "click_ms");
+        pass &= figure("row tooltip", "tip_ms");
+        pass &= figure("paint of what the screen shows", "paint_ms");
     }
     return pass ? 0 : 1;
 }

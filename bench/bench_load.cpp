@@ -9,8 +9,6 @@
 // map loaded. And the same loads from the real file dialog (Qt's own, as the program shows
 // it): the time from the Return key pressed in the dialog, the file's name typed in it, until
 // the board is painted; the dialog's own work once it is accepted is on that path.
-#include "app/Services.h"
-#include "app/frmMain.h"
 #include "board/MapFileLines.h"
 #include "board/MapLoader.h"
 #include "clock/Scheduler.h"
@@ -20,9 +18,9 @@
 #include "support/Child.h"
 #include "support/MapWriter.h"
 #include "support/ProcessStats.h"
+#include "support/ProgramWindow.h"
 #include "support/Report.h"
 #include "support/ScriptedDialogs.h"
-#include "support/Settle.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>
@@ -38,11 +36,6 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace
 {
@@ -135,31 +128,33 @@ double msBetween(std::chrono::steady_clock::time_point from,
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The figures of a load: its times and what the window holds after it.
+void printLoad(double loadMs, double paintedMs, frmMain& window)
+{
+    std::printf("load_ms=%.4f\npainted_ms=%.4f\nitems=%d\ncategories=%d\nheight_twips=%d\n", loadMs,
+                paintedMs, window.vars().ItemCount, window.vars().CategoryCount,
+                window.sizeTwips().height());
+}
+
 int runWindow(int argc, char* argv[], const char* mode, const QString& path)
 {
-    initResources();
+    bench::initProgramResources();
     TimedApplication app(argc, argv);
-    bench::useBenchFolder();
-    platform::Scheduler clock;
-    platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs, programServices());
-    window.show();
-    bench::settle();
+    bench::ProgramWindow<platform::Scheduler, platform::ScriptedDialogs> program;
+    program.showSettled();
     if (std::strcmp(mode, "load") == 0) {
+        auto& dialogs = program.dialogs;
         dialogs.fileAnswers.push_back(platform::ChosenFile{path, QFileInfo(path).fileName()});
-        PaintWaiter painted(app, window);
+        PaintWaiter painted(app, program.window);
         const auto start = std::chrono::steady_clock::now();
-        window.loader().mnuLoad_Click();
+        program.window.loader().mnuLoad_Click();
         const double loadMs = bench::elapsedMs(start);
         const auto paintedAt = painted.wait();
-        const double paintedMs = paintedAt ? msBetween(start, *paintedAt) : -1;
+        printLoad(loadMs, paintedAt ? msBetween(start, *paintedAt) : -1, program.window);
         const auto* message = dialogs.last(QStringLiteral("message"));
         QString text = message ? message->text : QString();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
-        std::printf("load_ms=%.4f\npainted_ms=%.4f\nitems=%d\ncategories=%d\nheight_twips=%d\n"
-                    "messages=%d\nmessage=%s\n",
-                    loadMs, paintedMs, window.vars().ItemCount, window.vars().CategoryCount,
-                    window.sizeTwips().height(), dialogs.count(QStringLiteral("message")),
+        std::printf("messages=%d\nmessage=%s\n", dialogs.count(QStringLiteral("message")),
                     text.toLocal8Bit().constData());
     }
     std::printf("hwm_kib=%ld\n", bench::peakMemoryKiB());
@@ -170,14 +165,10 @@ int runWindow(int argc, char* argv[], const char* mode, const QString& path)
 // name box and a Return key press is posted to the box, as the window system would deliver it.
 int runDialog(int argc, char* argv[], const QString& path)
 {
-    initResources();
+    bench::initProgramResources();
     TimedApplication app(argc, argv);
-    bench::useBenchFolder();
-    platform::Scheduler clock;
-    platform::QtDialogs dialogs;
-    frmMain window(clock, dialogs, programServices());
-    window.show();
-    bench::settle();
+    bench::ProgramWindow<platform::Scheduler, platform::QtDialogs> program;
+    program.showSettled();
     std::chrono::steady_clock::time_point pressed;
     bool typed = false;
     double hiddenMs = -1;
@@ -214,15 +205,14 @@ int runDialog(int argc, char* argv[], const QString& path)
         });
     });
     typist.start(20);
-    PaintWaiter painted(app, window);
-    window.loader().mnuLoad_Click(); // returns once the dialog is closed and the map loaded
+    PaintWaiter painted(app, program.window);
+    // Returns once the dialog is closed and the map loaded.
+    program.window.loader().mnuLoad_Click();
     const double loadMs = bench::elapsedMs(pressed);
     const auto paintedAt = painted.wait();
-    const double paintedMs = paintedAt && typed ? msBetween(pressed, *paintedAt) : -1;
-    std::printf("load_ms=%.4f\npainted_ms=%.4f\nitems=%d\ncategories=%d\nheight_twips=%d\n"
-                "messages=0\nmessage=\nhwm_kib=%ld\nhidden_ms=%.3f\n",
-                loadMs, paintedMs, window.vars().ItemCount, window.vars().CategoryCount,
-                window.sizeTwips().height(), bench::peakMemoryKiB(), hiddenMs);
+    printLoad(loadMs, paintedAt && typed ? msBetween(pressed, *paintedAt) : -1, program.window);
+    std::printf("messages=0\nmessage=\nhwm_kib=%ld\nhidden_ms=%.3f\n", bench::peakMemoryKiB(),
+                hiddenMs);
     return 0;
 }
 
@@ -280,9 +270,8 @@ int launch()
 {
     bench::TempFolder folder;
     // The file dialog keeps its history in the user's configuration folder: the folder's own.
-    const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
-                                 {"TAVIK_BENCH_FOLDER", folder.path()},
-                                 {"XDG_CONFIG_HOME", folder.path()}};
+    bench::Environment env = bench::benchEnvironment(folder.path());
+    env.emplace_back("XDG_CONFIG_HOME", folder.path());
     const std::vector<int> respawns{120, 35, 25, 25, 5, 5, 5, 5};
     Case rows20{"20 rows", folder.file("board20.txt"), 5};
     Case rows1000{"1000 rows", folder.file("board1000.txt"), 5};
@@ -309,40 +298,40 @@ int launch()
         measure(*c, env);
 
     using bench::Goal;
-    const std::string read = "read and cut into lines";
-    const std::string empty = "window without a map";
+    using bench::median;
     const std::string on = ", " + bench::qtPlatform();
-    const std::string alone = "the load alone";
+    // Until painted beside the load alone; the same from the file dialog beside the choice
+    // without it; the load beside reading the file; the peak beside the window without a map.
+    const auto chosen = [&](const std::string& map, const Case& c, Goal goal, double target) {
+        return bench::report({map + " chosen until painted" + on, median(c.paintedMs), "ms",
+                              median(c.loadMs), "the load alone", goal, target, c.ok});
+    };
+    const auto fromDialog = [&](const std::string& map, const Case& d, const Case& c,
+                                double target) {
+        return bench::report({map + ", Return in the file dialog until painted" + on,
+                              median(d.paintedMs), "ms", median(c.paintedMs),
+                              "chosen until painted", Goal::Below, target, d.ok});
+    };
+    const auto load = [&](const std::string& name, const Case& c, Goal goal, double target) {
+        return bench::report({name + on, median(c.loadMs), "ms", median(c.readMs),
+                              "read and cut into lines", goal, target, c.ok});
+    };
+    const auto peak = [&](const std::string& map, const Case& c, Goal goal, double target) {
+        return bench::report({"peak memory, " + map + on, c.peakKiB / 1024.0, "MiB",
+                              emptyKiB / 1024.0, "window without a map", goal, target, c.ok});
+    };
     bool pass = true;
-    pass &= bench::report({"20-row map chosen until painted" + on, bench::median(rows20.paintedMs),
-                           "ms", bench::median(rows20.loadMs), alone, Goal::None, 0, rows20.ok});
-    pass &=
-        bench::report({"1000-row map chosen until painted" + on, bench::median(rows1000.paintedMs),
-                       "ms", bench::median(rows1000.loadMs), alone, Goal::Below, 25, rows1000.ok});
-    pass &= bench::report({"10000-row map chosen until painted" + on,
-                           bench::median(rows10000.paintedMs), "ms",
-                           bench::median(rows10000.loadMs), alone, Goal::Below, 60, rows10000.ok});
-    pass &=
-        bench::report({"1000-row map, Return in the file dialog until painted" + on,
-                       bench::median(dialog1000.paintedMs), "ms", bench::median(rows1000.paintedMs),
-                       "chosen until painted", Goal::Below, 25, dialog1000.ok});
-    pass &= bench::report({"10000-row map, Return in the file dialog until painted" + on,
-                           bench::median(dialog10000.paintedMs), "ms",
-                           bench::median(rows10000.paintedMs), "chosen until painted", Goal::Below,
-                           60, dialog10000.ok});
-    pass &= bench::report({"load 20-row map" + on, bench::median(rows20.loadMs), "ms",
-                           bench::median(rows20.readMs), read, Goal::None, 0, rows20.ok});
-    pass &= bench::report({"load 1000-row map" + on, bench::median(rows1000.loadMs), "ms",
-                           bench::median(rows1000.readMs), read, Goal::Below, 10, rows1000.ok});
-    pass &=
-        bench::report({"32768 item lines, refused at the last" + on, bench::median(limit.loadMs),
-                       "ms", bench::median(limit.readMs), read, Goal::Below, 150, limit.ok});
-    pass &= bench::report({"peak memory, 20-row map" + on, rows20.peakKiB / 1024.0, "MiB",
-                           emptyKiB / 1024.0, empty, Goal::None, 0, rows20.ok});
-    pass &= bench::report({"peak memory, 1000-row map" + on, rows1000.peakKiB / 1024.0, "MiB",
-                           emptyKiB / 1024.0, empty, Goal::None, 0, rows1000.ok});
-    pass &= bench::report({"peak memory, 32768 item lines" + on, limit.peakKiB / 1024.0, "MiB",
-                           emptyKiB / 1024.0, empty, Goal::Below, 64, limit.ok});
+    pass &= chosen("20-row map", rows20, Goal::None, 0);
+    pass &= chosen("1000-row map", rows1000, Goal::Below, 25);
+    pass &= chosen("10000-row map", rows10000, Goal::Below, 60);
+    pass &= fromDialog("1000-row map", dialog1000, rows1000, 25);
+    pass &= fromDialog("10000-row map", dialog10000, rows10000, 60);
+    pass &= load("load 20-row map", rows20, Goal::None, 0);
+    pass &= load("load 1000-row map", rows1000, Goal::Below, 10);
+    pass &= load("32768 item lines, refused at the last", limit, Goal::Below, 150);
+    pass &= peak("20-row map", rows20, Goal::None, 0);
+    pass &= peak("1000-row map", rows1000, Goal::None, 0);
+    pass &= peak("32768 item lines", limit, Goal::Below, 64);
     return pass ? 0 : 1;
 }
 

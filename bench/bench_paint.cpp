@@ -5,9 +5,6 @@
 // time each text shows") the texts repeat. Also the pixels one such paint repaints, against
 // the countdown label's own area. Each side runs in a fresh process (this program with
 // --child).
-#include "app/Services.h"
-#include "app/frmMain.h"
-#include "board/MapLoader.h"
 #include "clock/Scheduler.h"
 #include "controls/Twips.h"
 #include "platform/Dialogs.h"
@@ -16,6 +13,7 @@
 #include "support/Child.h"
 #include "support/MapWriter.h"
 #include "support/PaintTiming.h"
+#include "support/ProgramWindow.h"
 #include "support/Report.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
@@ -24,13 +22,11 @@
 #include "timing/RowClicks.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <cstdio>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -39,17 +35,13 @@ constexpr int Changes = 35 * 40;
 
 int runBoard(int argc, char* argv[], int changes)
 {
-    initResources();
+    bench::initProgramResources();
     QApplication app(argc, argv);
-    bench::useBenchFolder();
-    const QString map = QString::fromLocal8Bit(argv[argc - 1]);
     // Timers never fire: only the changes made here are painted.
-    platform::Scheduler clock;
-    platform::ScriptedDialogs dialogs;
-    frmMain window(clock, dialogs, programServices());
-    window.show();
-    bench::settle();
-    window.loader().loadMapFile(map, QFileInfo(map).fileName());
+    bench::ProgramWindow<platform::Scheduler, platform::ScriptedDialogs> program;
+    frmMain& window = program.window;
+    program.showSettled();
+    program.loadMap(QString::fromLocal8Bit(argv[argc - 1]));
     window.matchTimer().StartStopGlobalTimer();
     window.rowClicks().rowMouse(1, platform::MouseAction::Press, Qt::LeftButton);
     window.rowClicks().rowMouse(1, platform::MouseAction::Release, Qt::LeftButton);
@@ -68,16 +60,15 @@ int runBoard(int argc, char* argv[], int changes)
 int launch()
 {
     bench::TempFolder folder;
-    const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
-                                 {"TAVIK_BENCH_FOLDER", folder.path()}};
+    const bench::Environment env = bench::benchEnvironment(folder.path());
     const std::string map = folder.file("board20.txt");
     bench::writeFile(map, bench::boardMap(20, 5, {5, 10, 15, 20, 25, 30, 35}));
     const std::string self = bench::executablePath();
     const std::string bare = bench::executableFolder() + "/bench_bareclock";
     // The first run writes the settings file; then five paired runs, medians kept.
     bench::runChild(self, {"--child", map}, env);
-    std::vector<double> tavikUs, bareUs, tavikColdUs, pixels, tavikHandlerUs, bareHandlerUs,
-        tavikColdHandlerUs;
+    // Each side's figures over the runs, by the names the programs print them under.
+    std::map<std::string, std::vector<double>> row, bareClock;
     double labelPixels = 0;
     bool ok = true;
     for (int i = 0; i < 5 && ok; ++i) {
@@ -92,13 +83,11 @@ int launch()
                          t.output.c_str(), b.output.c_str());
             break;
         }
-        tavikUs.push_back(t.number("paint_cpu_us"));
-        tavikColdUs.push_back(t.number("cold_cpu_us"));
-        bareUs.push_back(b.number("paint_cpu_us"));
-        tavikHandlerUs.push_back(t.number("handler_cpu_us"));
-        tavikColdHandlerUs.push_back(t.number("cold_handler_cpu_us"));
-        bareHandlerUs.push_back(b.number("handler_cpu_us"));
-        pixels.push_back(t.number("paint_pixels"));
+        for (const char* key : {"paint_cpu_us", "cold_cpu_us", "handler_cpu_us",
+                                "cold_handler_cpu_us", "paint_pixels"})
+            row[key].push_back(t.number(key));
+        for (const char* key : {"paint_cpu_us", "handler_cpu_us"})
+            bareClock[key].push_back(b.number(key));
         labelPixels = t.number("label_pixels");
         std::printf("run %d: row paint %.1f us CPU, %.1f us of it in the paint handler (%.1f us "
                     "elapsed, %.0f pixels; first time each text shows %.1f us, handler %.1f us), "
@@ -112,21 +101,27 @@ int launch()
     }
     using bench::Goal;
     const std::string on = ", " + bench::qtPlatform();
-    bool pass = bench::report({"one row paint, a countdown changing" + on, bench::median(tavikUs),
-                               "us", bench::median(bareUs), "one paint of the bare clock's label",
-                               Goal::RatioAtMost, 0.5, ok});
-    pass &= bench::report({"one row paint handler, a countdown changing" + on,
-                           bench::median(tavikHandlerUs), "us", bench::median(bareHandlerUs),
-                           "the bare clock label's paint handler", Goal::RatioAtMost, 0.5, ok});
-    bench::report({"one row paint handler, first time each text shows" + on,
-                   bench::median(tavikColdHandlerUs), "us", bench::median(bareHandlerUs),
-                   "the bare clock label's paint handler", Goal::None, 0, ok});
-    bench::report({"one row paint, first time each text shows" + on, bench::median(tavikColdUs),
-                   "us", bench::median(bareUs), "one paint of the bare clock's label", Goal::None,
-                   0, ok});
-    pass &=
-        bench::report({"pixels repainted per countdown change" + on, bench::median(pixels), "px",
-                       labelPixels, "the countdown label's own area", Goal::RatioAtMost, 1, ok});
+    // A row's figure beside the bare clock's: the whole paint or its handler.
+    const auto paint = [&](const std::string& name, const char* key, const char* bareKey, Goal goal,
+                           double target) {
+        const bool handler = std::strcmp(bareKey, "handler_cpu_us") == 0;
+        return bench::report({name + on, bench::median(row[key]), "us",
+                              bench::median(bareClock[bareKey]),
+                              handler ? "the bare clock label's paint handler"
+                                      : "one paint of the bare clock's label",
+                              goal, target, ok});
+    };
+    bool pass = paint("one row paint, a countdown changing", "paint_cpu_us", "paint_cpu_us",
+                      Goal::RatioAtMost, 0.5);
+    pass &= paint("one row paint handler, a countdown changing", "handler_cpu_us", "handler_cpu_us",
+                  Goal::RatioAtMost, 0.5);
+    paint("one row paint handler, first time each text shows", "cold_handler_cpu_us",
+          "handler_cpu_us", Goal::None, 0);
+    paint("one row paint, first time each text shows", "cold_cpu_us", "paint_cpu_us", Goal::None,
+          0);
+    pass &= bench::report({"pixels repainted per countdown change" + on,
+                           bench::median(row["paint_pixels"]), "px", labelPixels,
+                           "the countdown label's own area", Goal::RatioAtMost, 1, ok});
     return pass ? 0 : 1;
 }
 

@@ -5,9 +5,6 @@
 // as they would in a game. Without --child it runs both windows at once (each figure is the
 // process's own CPU time) while this process writes the log, in rounds (--rounds N, 3 by
 // default) of --seconds N (60 by default), and takes the medians.
-#include "app/Services.h"
-#include "app/frmMain.h"
-#include "board/MapLoader.h"
 #include "clock/Scheduler.h"
 #include "ini/IniProfile.h"
 #include "serverlog/ServerLog.h"
@@ -16,6 +13,7 @@
 #include "support/Child.h"
 #include "support/MapWriter.h"
 #include "support/ProcessStats.h"
+#include "support/ProgramWindow.h"
 #include "support/Report.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
@@ -24,16 +22,10 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace
 {
@@ -45,18 +37,13 @@ const char* const Pickups[] = {"item_armor_body", "item_armor_combat", "item_hea
 // clock started by hand and follows a log that never grows.
 int runWindow(int argc, char* argv[], int seconds, bool following)
 {
-    initResources();
+    bench::initProgramResources();
     QApplication app(argc, argv);
-    bench::useBenchFolder();
-    const QString ini = QString::fromLocal8Bit(argv[argc - 2]);
-    const QString map = QString::fromLocal8Bit(argv[argc - 1]);
-    platform::RealTimeScheduler scheduler;
-    platform::ScriptedDialogs dialogs;
-    frmMain window(scheduler, dialogs, programServices());
-    window.show();
-    bench::settle();
-    window.loader().loadMapFile(map, QFileInfo(map).fileName());
-    window.serverLog().readSettings(platform::ProfileFile(ini));
+    bench::ProgramWindow<platform::RealTimeScheduler, platform::ScriptedDialogs> program;
+    frmMain& window = program.window;
+    program.showSettled();
+    program.loadMap(QString::fromLocal8Bit(argv[argc - 1]));
+    window.serverLog().readSettings(platform::ProfileFile(QString::fromLocal8Bit(argv[argc - 2])));
     if (!following)
         window.matchTimer().StartStopGlobalTimer();
     bench::settle();
@@ -65,7 +52,7 @@ int runWindow(int argc, char* argv[], int seconds, bool following)
     for (int i = 1; i <= window.vars().ItemCount; ++i)
         counting += window.board().row(i).timerItem->isRunning();
     std::printf("cpu_ms=%.3f\nwakeups=%ld\nmessages=%d\nclock=%s\ncounting=%d\n", run.cpuMs,
-                run.wakeups, dialogs.count(QStringLiteral("message")),
+                run.wakeups, program.dialogs.count(QStringLiteral("message")),
                 qPrintable(window.lblMatchTimer().text()), counting);
     return 0;
 }
@@ -100,17 +87,20 @@ void writeLog(const std::string& path, int linesPerSecond, const std::atomic<boo
 int launch(int seconds, int rounds)
 {
     bench::TempFolder folder;
-    const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
-                                 {"TAVIK_BENCH_FOLDER", folder.path()}};
+    const bench::Environment env = bench::benchEnvironment(folder.path());
     const std::string self = bench::executablePath();
     const std::string bin = bench::executableFolder();
     bench::runChild(bin + "/bench_barewindow", {}, env);
     const std::string map = folder.file("dm6ish.txt");
     bench::writeFile(map, ":Items\r\nICO_RA RA : 25\r\nICO_YA YA : 25\r\nICO_MH Mega : 35\r\n"
                           "ICO_RL RL : 5\r\nICO_PG PG : 5\r\n");
-    const std::string quiet = folder.file("quiet.log");
-    bench::writeFile(quiet, "");
-    bench::writeFile(folder.file("quiet.ini"), "[ServerLog]\r\nFile=" + quiet + "\r\n");
+    // A settings file that has the window follow a log, and that log, empty.
+    const auto follow = [&](const std::string& ini, const std::string& log) {
+        bench::writeFile(log, "");
+        bench::writeFile(folder.file(ini), "[ServerLog]\r\nFile=" + log + "\r\n");
+        return folder.file(ini);
+    };
+    const std::string quiet = follow("quiet.ini", folder.file("quiet.log"));
     const std::string secondsText = std::to_string(seconds);
 
     std::vector<double> following, idle;
@@ -118,9 +108,7 @@ int launch(int seconds, int rounds)
     bool ran = true;
     for (int round = 0; round < rounds; ++round) {
         const std::string log = folder.file("games" + std::to_string(round) + ".log");
-        bench::writeFile(log, "");
-        const std::string ini = folder.file("follow" + std::to_string(round) + ".ini");
-        bench::writeFile(ini, "[ServerLog]\r\nFile=" + log + "\r\n");
+        const std::string ini = follow("follow" + std::to_string(round) + ".ini", log);
         std::atomic<bool> stop{false};
         std::thread writer([&] {
             // After the windows have started and followed the file from its end.
@@ -129,7 +117,7 @@ int launch(int seconds, int rounds)
         });
         const auto results = bench::runChildren(
             {{self, {"--child", "--follow", "--seconds", secondsText, ini, map}, env},
-             {self, {"--child", "--seconds", secondsText, folder.file("quiet.ini"), map}, env}});
+             {self, {"--child", "--seconds", secondsText, quiet, map}, env}});
         stop = true;
         writer.join();
         for (const auto& r : results)

@@ -6,8 +6,6 @@
 // its own for it, when PulseAudio is installed).
 // Without arguments it launches both programs in turn, each run in a fresh process; with
 // --child it is the measured program, started exactly as the real executable starts.
-#include "app/Services.h"
-#include "app/frmMain.h"
 #include "clock/Scheduler.h"
 #include "platform/Dialogs.h"
 #include "support/Args.h"
@@ -15,6 +13,7 @@
 #include "support/Child.h"
 #include "support/FirstPaint.h"
 #include "support/ProcessStats.h"
+#include "support/ProgramWindow.h"
 #include "support/Report.h"
 #include "support/TempFolder.h"
 
@@ -26,28 +25,19 @@
 #include <fstream>
 #include <vector>
 
-// Outside any namespace, as Qt's resource initialisation needs.
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 namespace
 {
 
 int runWindow(int argc, char* argv[])
 {
-    initResources();
+    bench::initProgramResources();
     QApplication app(argc, argv);
     const double appMs = bench::msSinceProcessStart();
-    bench::useBenchFolder();
-    platform::RealTimeScheduler scheduler;
-    platform::QtDialogs dialogs;
-    frmMain window(scheduler, dialogs, programServices());
+    bench::ProgramWindow<platform::RealTimeScheduler, platform::QtDialogs> program;
     // Where the time goes before the first paint, for the details under the table.
     std::printf("app_ms=%.3f\nwindow_ms=%.3f\n", appMs, bench::msSinceProcessStart());
-    bench::FirstPaint probe(window);
-    window.show();
+    bench::FirstPaint probe(program.window);
+    program.window.show();
     return app.exec();
 }
 
@@ -80,19 +70,21 @@ int launch(int argc, char* argv[])
     const int count = bench::positiveArgument(argc, argv, "--runs", 11);
 
     bench::TempFolder folder;
-    const bench::Environment env{{"QT_QPA_PLATFORM", bench::qtPlatform()},
-                                 {"TAVIK_BENCH_FOLDER", folder.path()}};
+    const bench::Environment env = bench::benchEnvironment(folder.path());
     const std::string self = bench::executablePath();
     const std::string bare = bench::executableFolder() + "/bench_barewindow";
     bench::TempFolder soundFolder;
-    const bench::Environment soundEnv{{"QT_QPA_PLATFORM", bench::qtPlatform()},
-                                      {"TAVIK_BENCH_FOLDER", soundFolder.path()}};
+    const bench::Environment soundEnv = bench::benchEnvironment(soundFolder.path());
     Runs tavik, baseline, label, sounds;
+    // One run of each program, one after the other.
+    const auto runEach = [&](bool keep) {
+        runOnce(self, {"--child"}, env, tavik, keep);
+        runOnce(bare, {}, env, baseline, keep);
+        runOnce(bare, {"--label"}, env, label, keep);
+        runOnce(self, {"--child"}, soundEnv, sounds, keep);
+    };
     // The first run of each writes the settings file and fills the file cache; it is not kept.
-    runOnce(self, {"--child"}, env, tavik, false);
-    runOnce(bare, {}, env, baseline, false);
-    runOnce(bare, {"--label"}, env, label, false);
-    runOnce(self, {"--child"}, soundEnv, sounds, false);
+    runEach(false);
     std::ofstream(soundFolder.file("Tavik.ini"), std::ios::app | std::ios::binary)
         << "[Sounds]\r\nEnabled=True\r\n";
     // The program looks for its sound module in its program folder; the build puts it one
@@ -101,12 +93,8 @@ int launch(int argc, char* argv[])
     std::filesystem::copy_file(bench::executableFolder() + "/../tavik-sound.so",
                                soundFolder.file("tavik-sound.so"), copyError);
     runOnce(self, {"--child"}, soundEnv, sounds, false);
-    for (int i = 0; i < count; ++i) {
-        runOnce(self, {"--child"}, env, tavik, true);
-        runOnce(bare, {}, env, baseline, true);
-        runOnce(bare, {"--label"}, env, label, true);
-        runOnce(self, {"--child"}, soundEnv, sounds, true);
-    }
+    for (int i = 0; i < count; ++i)
+        runEach(true);
     std::printf("platform %s, %d runs each\n", bench::qtPlatform().c_str(), count);
     for (std::size_t i = 0; i < tavik.shownMs.size(); ++i)
         std::printf("run %zu: Tavik %.2f ms, bare window %.2f ms, window with a label %.2f ms\n",

@@ -5,13 +5,12 @@
 // The browsers are a child process of WebSocket clients (--clients PORT N), so their own
 // wake-ups are not the window's. --seconds N sets each idle span (60 by default), --clicks N
 // the clicks timed in each run (300).
-#include "app/Services.h"
-#include "app/frmMain.h"
-#include "board/MapLoader.h"
 #include "clock/Scheduler.h"
 #include "ini/IniProfile.h"
 #include "support/Args.h"
+#include "support/MapWriter.h"
 #include "support/ProcessStats.h"
+#include "support/ProgramWindow.h"
 #include "support/Report.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Settle.h"
@@ -25,7 +24,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -38,11 +36,6 @@
 #include <memory>
 #include <unistd.h>
 #include <vector>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace
 {
@@ -134,13 +127,16 @@ Cost measure(frmMain& window, int seconds, int clicks)
 
 void turnOn(frmMain& window, const bench::TempFolder& folder, int port, bool on)
 {
-    const QString ini = QString::fromStdString(folder.file("teamview.ini"));
-    QFile file(ini);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write("[TeamView]\r\nEnabled=" + QByteArray(on ? "True" : "False") +
-               "\r\nPort=" + QByteArray::number(port) + "\r\n");
-    file.close();
-    window.teamView().readSettings(platform::ProfileFile(ini));
+    const std::string ini = folder.file("teamview.ini");
+    bench::writeFile(ini, std::string("[TeamView]\r\nEnabled=") + (on ? "True" : "False") +
+                              "\r\nPort=" + std::to_string(port) + "\r\n");
+    window.teamView().readSettings(platform::ProfileFile(QString::fromStdString(ini)));
+}
+
+void printCost(const char* name, const Cost& cost)
+{
+    std::printf("%s: %.1f wakeups/min, %.1f ms CPU/min, click %.3f ms\n", name,
+                cost.wakeupsPerMinute, cost.cpuMsPerMinute, cost.clickMs);
 }
 } // namespace
 
@@ -148,24 +144,19 @@ int main(int argc, char* argv[])
 {
     if (argc >= 4 && std::string(argv[1]) == "--clients")
         return runClients(argc, argv);
-    initResources();
+    bench::initProgramResources();
     const int seconds = bench::secondsArgument(argc, argv, 60);
     const int clicks = bench::positiveArgument(argc, argv, "--clicks", 300);
     QApplication app(argc, argv);
     bench::TempFolder folder;
     const std::string map = folder.file("bench.txt");
-    {
-        QFile file(QString::fromStdString(map));
-        file.open(QIODevice::WriteOnly);
-        file.write(":Armour\r\nICO_RA RA : 25\r\nICO_YA YA : 25\r\n:Health\r\nICO_MH Mega : 35\r\n"
-                   ":Weapons\r\nICO_RL RL : 5\r\nICO_PG PG : 5\r\nICO_RG RG : 5\r\n");
-    }
-    platform::RealTimeScheduler scheduler;
-    platform::ScriptedDialogs dialogs;
-    frmMain window(scheduler, dialogs, programServices());
-    window.show();
-    bench::settle();
-    window.loader().loadMapFile(QString::fromStdString(map), QStringLiteral("bench.txt"));
+    bench::writeFile(
+        map, ":Armour\r\nICO_RA RA : 25\r\nICO_YA YA : 25\r\n:Health\r\nICO_MH Mega : 35\r\n"
+             ":Weapons\r\nICO_RL RL : 5\r\nICO_PG PG : 5\r\nICO_RG RG : 5\r\n");
+    bench::ProgramWindow<platform::RealTimeScheduler, platform::ScriptedDialogs> program;
+    frmMain& window = program.window;
+    program.showSettled();
+    program.loadMap(QString::fromStdString(map));
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const int port = probe.serverPort();
@@ -207,12 +198,9 @@ int main(int argc, char* argv[])
 
     std::printf("listening=%d connected=%d messages=%lld\n", listening, connected,
                 static_cast<long long>(messages));
-    std::printf("alone: %.1f wakeups/min, %.1f ms CPU/min, click %.3f ms\n", alone.wakeupsPerMinute,
-                alone.cpuMsPerMinute, alone.clickMs);
-    std::printf("on, no browser: %.1f wakeups/min, %.1f ms CPU/min, click %.3f ms\n",
-                none.wakeupsPerMinute, none.cpuMsPerMinute, none.clickMs);
-    std::printf("20 browsers: %.1f wakeups/min, %.1f ms CPU/min, click %.3f ms\n",
-                twenty.wakeupsPerMinute, twenty.cpuMsPerMinute, twenty.clickMs);
+    printCost("alone", alone);
+    printCost("on, no browser", none);
+    printCost("20 browsers", twenty);
     const bool valid = listening && connected && messages > 0;
     bool pass = true;
     pass &= bench::report({"teamview change to browser (median)", latency, "ms", 0, "",

@@ -1,6 +1,7 @@
 #include "support/BenchFolder.h"
 
 #include "platform/ProgramInfo.h"
+#include "support/Args.h"
 
 #include <QString>
 #include <cstdlib>
@@ -14,6 +15,11 @@ void useBenchFolder()
         platform::overrideProgramFolder(QString::fromLocal8Bit(folder));
         platform::overrideProgramBaseName(QStringLiteral("Tavik"));
     }
+}
+
+Environment benchEnvironment(const std::string& folder)
+{
+    return {{"QT_QPA_PLATFORM", qtPlatform()}, {"TAVIK_BENCH_FOLDER", folder}};
 }
 
 } // namespace bench

@@ -61,4 +61,9 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double largest(const std::vector<double>& values, double none)
+{
+    return values.empty() ? none : *std::max_element(values.begin(), values.end());
+}
+
 } // namespace bench

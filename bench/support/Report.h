@@ -30,5 +30,7 @@ struct Figure {
 bool report(const Figure& figure);
 
 double median(std::vector<double> values);
+// The largest of the values (the slowest of some times), or `none` when there are none.
+double largest(const std::vector<double>& values, double none);
 
 } // namespace bench
