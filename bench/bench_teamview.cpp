@@ -89,6 +89,7 @@ struct Cost {
     double wakeupsPerMinute = 0;
     double cpuMsPerMinute = 0;
     double clickMs = 0;
+    double turnMs = 0; // the click's whole turn: its paint and the work posted after it
 };
 
 // The window idle for the seconds given (nothing counts), then clicks on its rows, each
@@ -107,6 +108,7 @@ Cost measure(frmMain& window, int seconds, int clicks)
 
     window.matchTimer().StartStopGlobalTimer();
     std::vector<double> times;
+    std::vector<double> turns;
     const int rows = window.vars().ItemCount;
     for (int k = 0; k < clicks; ++k) {
         const int row = 1 + (k / 2) % rows;
@@ -117,11 +119,15 @@ Cost measure(frmMain& window, int seconds, int clicks)
                                     k % 2 == 0 ? Qt::LeftButton : Qt::RightButton);
         window.repaint();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
+        // The team view's message goes out after the paint, in the same turn.
+        QCoreApplication::sendPostedEvents();
+        turns.push_back(double(t.nsecsElapsed()) / 1e6);
         bench::settle(15);
     }
     window.matchTimer().StartStopGlobalTimer();
     window.matchTimer().EndOfMatch();
     cost.clickMs = bench::median(times);
+    cost.turnMs = bench::median(turns);
     return cost;
 }
 
@@ -135,8 +141,8 @@ void turnOn(frmMain& window, const bench::TempFolder& folder, int port, bool on)
 
 void printCost(const char* name, const Cost& cost)
 {
-    std::printf("%s: %.1f wakeups/min, %.1f ms CPU/min, click %.3f ms\n", name,
-                cost.wakeupsPerMinute, cost.cpuMsPerMinute, cost.clickMs);
+    std::printf("%s: %.1f wakeups/min, %.1f ms CPU/min, click %.3f ms, its turn %.3f ms\n", name,
+                cost.wakeupsPerMinute, cost.cpuMsPerMinute, cost.clickMs, cost.turnMs);
 }
 } // namespace
 
@@ -209,6 +215,8 @@ int main(int argc, char* argv[])
                            none.clickMs, "none connected", bench::Goal::RatioAtMost, 1.2, valid});
     pass &= bench::report({"teamview click repaint, on vs off", none.clickMs, "ms", alone.clickMs,
                            "team view off", bench::Goal::None, 0, valid});
+    pass &= bench::report({"teamview click's whole turn, on vs off", none.turnMs, "ms",
+                           alone.turnMs, "team view off", bench::Goal::None, 0, valid});
     const double heartbeats = Browsers * 60000.0 / HttpTeamViewServer::HeartbeatMs;
     pass &= bench::report({"teamview idle wakeups/min, 20 browsers", twenty.wakeupsPerMinute,
                            "/min", none.wakeupsPerMinute, "none connected", bench::Goal::Below,
