@@ -101,11 +101,21 @@ e2e_shot 09-fast-last-seconds
 e2e_expect_colour "the 3-second item is at once in LastSecondsTimerColor" 8 $(countdown "$fast") "$last"
 
 # At zero the countdown flashes: "00:00" shown and hidden in turn, every 333 ms, for 12 turns;
-# then the row is idle, its "00:00" grey. A hidden countdown shows neither colour.
+# then the row is idle, its "00:00" grey. A hidden countdown shows neither colour. The shots
+# are taken first, as fast as the machine allows, and read afterwards: reading them in the loop
+# made it slow enough on a busy machine to see the same phase of the flash each time. A
+# random pause between shots keeps their rhythm off the flash's own.
 sleep 1.8
+flash_end_us=$((${EPOCHREALTIME/./} + 3200000))
+shots=0
+while ((shots < 40 && ${EPOCHREALTIME/./} < flash_end_us)); do
+    shots=$((shots + 1))
+    e2e_shot "10-flash-$(printf '%02d' "$shots")"
+    sleep "0.0$((RANDOM % 8))"
+done
 shown=0 hidden=0 turns=0 previous=
-for i in $(seq -w 1 12); do
-    e2e_shot "10-flash-$i"
+for i in $(seq -f '%02g' 1 "$shots"); do
+    E2E_SHOT="$E2E_SHOTS/10-flash-$i.png"
     red=$(e2e_count $(countdown "$fast") $last)
     grey=$(e2e_count $(countdown "$fast") $idle)
     state=other
@@ -118,11 +128,10 @@ for i in $(seq -w 1 12); do
         turns=$((turns + 1))
     fi
     previous=$state
-    sleep 0.12
 done
 ((shown > 0 && hidden > 0 && turns >= 2)) ||
-    e2e_fail "the respawned item does not flash: shown in $shown, hidden in $hidden of 12 screenshots, $turns turns ($E2E_SHOTS/10-flash-*)"
-e2e_pass "the respawned item flashes (shown in $shown, hidden in $hidden of 12 screenshots, $turns turns)"
+    e2e_fail "the respawned item does not flash: shown in $shown, hidden in $hidden of $shots screenshots, $turns turns ($E2E_SHOTS/10-flash-*)"
+e2e_pass "the respawned item flashes (shown in $shown, hidden in $hidden of $shots screenshots, $turns turns)"
 sleep 2.5
 e2e_shot 11-fast-idle
 e2e_expect_colour "after its flash the item is idle again: IdleTimerColor" 8 $(countdown "$fast") "$idle"
