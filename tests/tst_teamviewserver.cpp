@@ -59,6 +59,12 @@ int statusOf(const QByteArray& answer)
     return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
 }
 
+// The feed's address on a port, with a query when given.
+QUrl feedUrl(std::uint16_t port, const QString& query = {})
+{
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1/feed").arg(port) + query);
+}
+
 QByteArray get(const QByteArray& target)
 {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -137,7 +143,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             feeds.push_back(std::make_unique<QWebSocket>());
             QSignalSpy got(feeds.back().get(), &QWebSocket::textMessageReceived);
-            feeds.back()->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/feed").arg(s.server.port())));
+            feeds.back()->open(feedUrl(s.server.port()));
             QVERIFY(got.wait(3000));
             QCOMPARE(got.front().front().toString(), QString::fromUtf8(s.state));
         }
@@ -181,7 +187,7 @@ private slots:
         QStringList got;
         connect(&feed, &QWebSocket::textMessageReceived, this,
                 [&got](const QString& m) { got << m; });
-        feed.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/feed").arg(s.server.port())));
+        feed.open(feedUrl(s.server.port()));
         QTRY_COMPARE(got.size(), 1);
         s.server.broadcast("one");
         s.server.broadcast("two");
@@ -194,13 +200,12 @@ private slots:
         QWebSocket wrong;
         QSignalSpy closed(&wrong, &QWebSocket::disconnected);
         QSignalSpy got(&wrong, &QWebSocket::textMessageReceived);
-        wrong.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/feed?t=x").arg(s.server.port())));
+        wrong.open(feedUrl(s.server.port(), QStringLiteral("?t=x")));
         QVERIFY(closed.wait(3000));
         QCOMPARE(got.size(), 0);
         QWebSocket right;
         QSignalSpy gotRight(&right, &QWebSocket::textMessageReceived);
-        right.open(
-            QUrl(QStringLiteral("ws://127.0.0.1:%1/feed?t=%2").arg(s.server.port()).arg(Token)));
+        right.open(feedUrl(s.server.port(), QStringLiteral("?t=") + Token));
         QVERIFY(gotRight.wait(3000));
     }
 
@@ -210,8 +215,8 @@ private slots:
         QTcpServer taken;
         QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
         const QByteArray port = QByteArray::number(taken.serverPort());
-        MainWindowFixture f(MainWindowFixture::defaultTestSettings() +
-                            "[TeamView]\r\nEnabled=True\r\nPort=" + port + "\r\n");
+        MainWindowFixture f(
+            MainWindowFixture::settingsAnd("[TeamView]\r\nEnabled=True\r\nPort=" + port + "\r\n"));
         QCOMPARE(f.messageCount(), 1);
         QCOMPARE(f.lastMessage()->title, QStringLiteral("Team view"));
         QVERIFY(f.lastMessage()->text.contains(QStringLiteral("cannot listen on port ") + port));
@@ -230,16 +235,15 @@ private slots:
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const std::uint16_t port = probe.serverPort();
         probe.close();
-        const QByteArray on = MainWindowFixture::defaultTestSettings() +
-                              "[TeamView]\r\nEnabled=True\r\nPort=" + QByteArray::number(port) +
-                              "\r\n";
+        const QByteArray on = MainWindowFixture::settingsAnd(
+            "[TeamView]\r\nEnabled=True\r\nPort=" + QByteArray::number(port) + "\r\n");
         MainWindowFixture f(on);
         QCOMPARE(f.window().teamView().address(), QStringLiteral("http://127.0.0.1:%1/").arg(port));
         QWebSocket feed;
         QList<QJsonObject> got;
         connect(&feed, &QWebSocket::textMessageReceived, this,
                 [&got](const QString& m) { got << QJsonDocument::fromJson(m.toUtf8()).object(); });
-        feed.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/feed").arg(port)));
+        feed.open(feedUrl(port));
         QTRY_COMPARE(got.size(), 1);
         QCOMPARE(got[0].value(QStringLiteral("type")).toString(), QStringLiteral("state"));
         f.startMatch();

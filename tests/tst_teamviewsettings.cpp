@@ -111,7 +111,7 @@ private slots:
     {
         if (!haveTeamViewServer()) {
             // A build without the team view says so, and makes no token it could not use.
-            MainWindowFixture f(MainWindowFixture::defaultTestSettings() + Lan);
+            MainWindowFixture f(MainWindowFixture::settingsAnd(Lan));
             QCOMPARE(f.messageCount(), 1);
             QVERIFY(f.lastMessage()->text.contains(QStringLiteral("has no team view")));
             QVERIFY(!fileBytes(f.settingsPath()).contains("Token="));
@@ -120,7 +120,7 @@ private slots:
         QByteArray stored;
         QString token;
         {
-            MainWindowFixture f(MainWindowFixture::defaultTestSettings() + Lan);
+            MainWindowFixture f(MainWindowFixture::settingsAnd(Lan));
             token = f.window().teamView().settings().token;
             QVERIFY(isUsableTeamViewToken(token));
             QCOMPARE(storedToken(f.settingsPath()), token);
@@ -134,15 +134,15 @@ private slots:
             // The same start with the team view off makes no token: its file is the one above
             // without the token's line (the start's usage counter is in both).
             QByteArray off = Lan;
-            MainWindowFixture without(MainWindowFixture::defaultTestSettings() +
-                                      off.replace("Enabled=True", "Enabled=False"));
+            MainWindowFixture without(
+                MainWindowFixture::settingsAnd(off.replace("Enabled=True", "Enabled=False")));
             QCOMPARE(QByteArray(stored)
                          .replace("Token=" + token.toLatin1() + "\r\n", "")
                          .replace("Enabled=True", "Enabled=False"),
                      fileBytes(without.settingsPath()));
         }
-        MainWindowFixture again(MainWindowFixture::defaultTestSettings() + Lan +
-                                "Token=" + token.toLatin1() + "\r\n");
+        MainWindowFixture again(
+            MainWindowFixture::settingsAnd(Lan + "Token=" + token.toLatin1() + "\r\n"));
         QCOMPARE(again.window().teamView().settings().token, token);
         QCOMPARE(storedToken(again.settingsPath()), token);
     }
@@ -150,7 +150,7 @@ private slots:
     void localSectionStoresNoToken()
     {
         const QByteArray settings =
-            MainWindowFixture::defaultTestSettings() + "[TeamView]\r\nEnabled=True\r\n";
+            MainWindowFixture::settingsAnd("[TeamView]\r\nEnabled=True\r\n");
         MainWindowFixture f(settings);
         QVERIFY(f.window().teamView().settings().token.isEmpty());
         QVERIFY(!fileBytes(f.settingsPath()).contains("Token="));
@@ -160,8 +160,8 @@ private slots:
     // read; a token is never repeated in it.
     void badEntryIsToldOnceWithoutTheToken()
     {
-        MainWindowFixture f(MainWindowFixture::defaultTestSettings() +
-                            "[TeamView]\r\nEnabled=True\r\nListen=lan\r\nToken=secret!\r\n");
+        MainWindowFixture f(MainWindowFixture::settingsAnd(
+            "[TeamView]\r\nEnabled=True\r\nListen=lan\r\nToken=secret!\r\n"));
         QCOMPARE(f.messageCount(), 1);
         QCOMPARE(f.lastMessage()->title, QStringLiteral("Team view"));
         QVERIFY(f.lastMessage()->text.contains(QStringLiteral("Token= is not a usable token")));

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 namespace
@@ -85,8 +86,6 @@ CoachingTeamViewPage::CoachingTeamViewPage(const CoachingServices& services, QWi
     body()->addStretch(1);
 
     connect(port_, &QSpinBox::valueChanged, this, [this] {
-        if (showing_)
-            return;
         portEdited_ = true;
         setLiveProblem(Port, QString());
         edited(Port);
@@ -129,13 +128,12 @@ void CoachingTeamViewPage::opened()
 
 void CoachingTeamViewPage::showValues(const CoachingSection& values)
 {
-    showing_ = true;
     portEdited_ = false;
     const QString port = values.value(Port);
-    bool ok = false;
-    const int number = port.trimmed().toInt(&ok);
-    if (port.isEmpty() || (ok && number >= 1024 && number <= 65535)) {
-        port_->setValue(port.isEmpty() ? TeamViewSettings::DefaultPort : number);
+    const std::optional<std::uint16_t> number = teamViewPort(port);
+    const QSignalBlocker quiet(port_);
+    if (port.isEmpty() || (number && *number >= port_->minimum())) {
+        port_->setValue(number.value_or(TeamViewSettings::DefaultPort));
         setLiveProblem(Port, QString());
     } else {
         // The box cannot show it; the file keeps it until another port is chosen here.
@@ -144,7 +142,6 @@ void CoachingTeamViewPage::showValues(const CoachingSection& values)
                                             "from 1024 to 65535 is chosen here.")
                                  .arg(port));
     }
-    showing_ = false;
 
     const QString listen = values.value(Listen);
     showWrittenWord(listen_, listenChoice(listen), listen);

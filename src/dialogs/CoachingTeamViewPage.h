@@ -40,6 +40,5 @@ private:
     QPushButton* newToken_;
     QLineEdit* address_;
     QPushButton* copy_;
-    bool portEdited_ = false;
-    bool showing_ = false;
+    bool portEdited_ = false; // the port was changed here since the file's was shown
 };

@@ -2,19 +2,18 @@
 
 #include "controls/ControlSurface.h"
 #include "controls/Controls.h"
-#include "core/TextConversions.h"
 #include "ini/IniProfile.h"
 #include "matchlog/LogText.h"
 #include "platform/Dialogs.h"
 #include "platform/PathLookup.h"
 #include "platform/SettingsLocation.h"
+#include "settings/EnabledSwitch.h"
 #include "settings/ProblemNotices.h"
 #include "window/MainParts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
-#include <optional>
 #include <utility>
 
 namespace
@@ -48,17 +47,15 @@ MatchLog::~MatchLog() = default;
 
 void MatchLog::readSettings(const platform::ProfileFile& settings)
 {
-    const QString text = settings.textValue(QStringLiteral("Log"), QStringLiteral("Enabled"));
-    const auto value = text.isEmpty() ? std::optional<bool>(false) : platform::toBoolean(text);
-    enabled_ = value.value_or(false);
+    QStringList problems;
+    bool on = false;
+    readEnabledSwitch(settings.textValue(QStringLiteral("Log"), QStringLiteral("Enabled")), on,
+                      problems, QStringLiteral("no match log is written."));
+    enabled_ = on;
     if (!enabled_)
         close();
-    if (!value) {
-        const QString problem =
-            QStringLiteral("Enabled=%1 is neither True nor False; no match log is written.")
-                .arg(text);
-        problems_.report(p_.dialogs, &p_.form, {problem});
-    }
+    if (!problems.isEmpty())
+        problems_.report(p_.dialogs, &p_.form, problems);
 }
 
 void MatchLog::matchStarted()

@@ -2,6 +2,7 @@
 
 #include "core/TextConversions.h"
 #include "ini/IniProfile.h"
+#include "settings/EnabledSwitch.h"
 
 #include <QDir>
 #include <algorithm>
@@ -37,17 +38,6 @@ QString settingNames()
         names << cueKey(cue);
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-}
-
-void readEnabled(const QString& text, SoundSettings& s)
-{
-    if (text.isEmpty())
-        return;
-    if (const auto value = platform::toBoolean(text))
-        s.enabled = *value;
-    else
-        s.problems << QStringLiteral("Enabled=%1 is neither True nor False; the sounds stay off.")
-                          .arg(text);
 }
 
 void readVolume(const QString& text, SoundSettings& s)
@@ -90,7 +80,7 @@ SoundSettings readSoundSettings(const platform::ProfileFile& file, const QString
         }
         given.emplace_back(name, value);
         if (isNamed(name, EnabledKey)) {
-            readEnabled(value, s);
+            readEnabledSwitch(value, s.enabled, s.problems, QStringLiteral("the sounds stay off."));
         } else if (isNamed(name, VolumeKey)) {
             readVolume(value, s);
         } else if (const std::optional<Cue> cue = cueNamed(name)) {

@@ -22,10 +22,13 @@ class QTcpSocket;
 class GateServer : public QTcpServer
 {
 public:
+    static constexpr int DefaultMaxClients = 64;
+    static constexpr int DefaultDeadlineMs = 10'000;
+
     struct Shared {
         QString token;
-        int maxClients = 64;
-        int deadlineMs = 10'000;
+        int maxClients = DefaultMaxClients;
+        int deadlineMs = DefaultDeadlineMs;
         int open = 0; // the connections open now, over every gate
         // Told for each request that may go on; the server hands it on once it returns.
         std::function<void(QTcpSocket* socket, GateVerdict::Route route)> passed;

@@ -147,15 +147,7 @@ QString HttpTeamViewServer::listen(const Options& options)
         http_.bind(gate);
     }
     port_ = port;
-    lan_ = options.lan;
     return {};
-}
-
-QString HttpTeamViewServer::address() const
-{
-    if (port_ == 0)
-        return {};
-    return QStringLiteral("http://%1:%2/").arg(teamViewHost(lan_)).arg(port_);
 }
 
 void HttpTeamViewServer::addFeed(std::unique_ptr<QWebSocket> socket)
@@ -212,8 +204,6 @@ void HttpTeamViewServer::broadcast(const QByteArray& message)
 
 void HttpTeamViewServer::heartbeat()
 {
-    if (feeds_.empty())
-        return;
     for (Feed& feed : feeds_) {
         feed.awaitingPong = true;
         feed.socket->ping();

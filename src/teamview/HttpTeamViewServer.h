@@ -3,7 +3,6 @@
 #include "teamview/GateServer.h"
 #include "teamview/TeamViewServer.h"
 
-#include <QHash>
 #include <QHttpServer>
 #include <QObject>
 #include <QTimer>
@@ -26,8 +25,8 @@ public:
     static constexpr qint64 MaxQueuedBytes = 1 << 20;
 
     struct Limits {
-        int maxClients = 64;
-        int deadlineMs = 10'000;
+        int maxClients = GateServer::DefaultMaxClients;
+        int deadlineMs = GateServer::DefaultDeadlineMs;
         int heartbeatMs = HeartbeatMs;
     };
 
@@ -37,7 +36,6 @@ public:
 
     QString listen(const Options& options) override;
     std::uint16_t port() const override { return port_; }
-    QString address() const override;
     void broadcast(const QByteArray& message) override;
     int clientCount() const override { return shared_->open; }
 
@@ -55,7 +53,6 @@ private:
     std::shared_ptr<GateServer::Shared> shared_;
     QHttpServer http_;
     std::uint16_t port_ = 0;
-    bool lan_ = false;
     QByteArray page_;
     QByteArray pagePolicy_;
     struct Feed {

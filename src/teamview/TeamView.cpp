@@ -16,7 +16,6 @@
 TeamView::TeamView(MainParts& parts, WallClock wallClock)
     : p_(parts), wallClock_(std::move(wallClock))
 {
-    p_.form.installEventFilter(this);
 }
 
 TeamView::~TeamView()
@@ -33,19 +32,13 @@ void TeamView::readSettings(const platform::ProfileFile& settings)
             "WebSockets); Enabled=True has no effect.");
         settings_.enabled = settings_.needsToken = false;
     }
-    if (settings_.needsToken) {
-        // Made once, on the first start that needs it, and kept: the phones keep their address.
-        const QString token = makeTeamViewToken();
-        QString why;
-        if (storeTeamViewToken(iniFilePath(), token, &why)) {
-            settings_.token = token;
-        } else {
-            settings_.problems << QStringLiteral("The token for Listen=lan cannot be stored (%1); "
-                                                 "the team view listens on this computer only.")
-                                      .arg(why);
-            settings_.lan = false;
-        }
-        settings_.needsToken = false;
+    // Made once, on the first start that needs it, and kept: the phones keep their address.
+    if (QString why;
+        settings_.needsToken && !storeNewTeamViewToken(iniFilePath(), settings_, why)) {
+        settings_.problems << QStringLiteral("The token for Listen=lan cannot be stored (%1); "
+                                             "the team view listens on this computer only.")
+                                  .arg(why);
+        settings_.lan = false;
     }
     problems_.report(p_.dialogs, &p_.form, settings_.problems);
     applySettings();
@@ -56,6 +49,7 @@ void TeamView::applySettings()
     if (!settings_.enabled) {
         server_.reset();
         listeningKey_.clear();
+        watchWindow();
         return;
     }
     const QString key = QStringLiteral("%1 %2 %3")
@@ -78,21 +72,34 @@ void TeamView::applySettings()
         problem(QStringLiteral("The team view cannot listen on port %1 (%2); it stays off.")
                     .arg(settings_.port)
                     .arg(why));
+        watchWindow();
         return;
     }
     server_ = std::move(server);
+    watchWindow();
     sent_ = {};
     publish();
 }
 
+void TeamView::setListener(Listener listener)
+{
+    listener_ = std::move(listener);
+    watchWindow();
+}
+
+void TeamView::watchWindow()
+{
+    // The window's paints are looked at only while someone is told of the changes, so a team
+    // view that is off costs the window nothing.
+    if (listener_ || server_)
+        p_.form.installEventFilter(this);
+    else
+        p_.form.removeEventFilter(this);
+}
+
 QString TeamView::address() const
 {
-    if (!server_)
-        return {};
-    QString url = server_->address();
-    if (settings_.lan)
-        url += QStringLiteral("?t=") + settings_.token;
-    return url;
+    return server_ ? teamViewAddress(settings_, server_->port()) : QString();
 }
 
 int TeamView::port() const
@@ -221,15 +228,17 @@ QString teamViewUrl(const QString& settingsPath, QString& why)
                   .arg(settingsPath);
         return {};
     }
-    if (s.needsToken) {
-        s.token = makeTeamViewToken();
-        if (!storeTeamViewToken(settingsPath, s.token, &why)) {
-            why = QStringLiteral("the token for Listen=lan cannot be stored (%1).").arg(why);
-            return {};
-        }
+    if (s.needsToken && !storeNewTeamViewToken(settingsPath, s, why)) {
+        why = QStringLiteral("the token for Listen=lan cannot be stored (%1).").arg(why);
+        return {};
     }
-    QString url = QStringLiteral("http://%1:%2/").arg(teamViewHost(s.lan)).arg(s.port);
-    if (s.lan)
-        url += QStringLiteral("?t=") + s.token;
+    return teamViewAddress(s, s.port);
+}
+
+QString teamViewAddress(const TeamViewSettings& settings, std::uint16_t port)
+{
+    QString url = QStringLiteral("http://%1:%2/").arg(teamViewHost(settings.lan)).arg(port);
+    if (settings.lan)
+        url += QStringLiteral("?t=") + settings.token;
     return url;
 }

@@ -55,7 +55,7 @@ public:
     // Sends what changed since the last message, if anything did, at once.
     void publish();
     // Told every message the feed sends, besides the browsers (for tests and benchmarks).
-    void setListener(Listener listener) { listener_ = std::move(listener); }
+    void setListener(Listener listener);
 
     void rowStarted(int item) override { note("rowStarted", item); }
     void rowHeld(int item) override { note("rowHeld", item); }
@@ -85,6 +85,8 @@ private:
     std::int64_t wallOffset();
     void problem(const QString& text);
     void applySettings();
+    // Watches the window's paints while a server or a listener is told of the changes.
+    void watchWindow();
 
     MainParts& p_;
     WallClock wallClock_;
@@ -106,3 +108,7 @@ private:
 // first when Listen=lan has none yet, as a start of the window would), for scripts. Empty when
 // the team view is off or this build has none, with the reason in why.
 QString teamViewUrl(const QString& settingsPath, QString& why);
+
+// The page's address for the settings on a port: "http://HOST:PORT/", HOST being 127.0.0.1 or,
+// with Listen=lan, this computer's first address on the network; then the token with lan.
+QString teamViewAddress(const TeamViewSettings& settings, std::uint16_t port);

@@ -26,9 +26,6 @@ public:
     virtual QString listen(const Options& options) = 0;
     // The port listened on; 0 when none.
     virtual std::uint16_t port() const = 0;
-    // The page's address without the token: "http://HOST:PORT/", HOST being 127.0.0.1, or
-    // with lan the computer's first address on the network. Empty when nothing listens.
-    virtual QString address() const = 0;
     // Sends a message to every browser on the feed.
     virtual void broadcast(const QByteArray& message) = 0;
     // The connections open now, the feed's and the pages' alike.

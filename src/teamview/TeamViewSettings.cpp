@@ -1,7 +1,7 @@
 #include "teamview/TeamViewSettings.h"
 
-#include "core/TextConversions.h"
 #include "ini/IniProfile.h"
+#include "settings/EnabledSwitch.h"
 #include "settings/SettingsLock.h"
 
 #include <QRandomGenerator>
@@ -10,26 +10,12 @@ namespace
 {
 const QString Section = QStringLiteral("TeamView");
 
-void readEnabled(const QString& text, TeamViewSettings& s)
-{
-    if (text.isEmpty())
-        return;
-    if (const auto value = platform::toBoolean(text))
-        s.enabled = *value;
-    else
-        s.problems << QStringLiteral("Enabled=%1 is neither True nor False; the team view stays "
-                                     "off.")
-                          .arg(text);
-}
-
 void readPort(const QString& text, TeamViewSettings& s)
 {
     if (text.isEmpty())
         return;
-    bool ok = false;
-    const uint port = text.trimmed().toUInt(&ok);
-    if (ok && port >= 1 && port <= 65535) {
-        s.port = std::uint16_t(port);
+    if (const std::optional<std::uint16_t> port = teamViewPort(text)) {
+        s.port = *port;
         return;
     }
     s.problems << QStringLiteral("Port=%1 is not a port number from 1 to 65535; %2 is used.")
@@ -52,7 +38,8 @@ void readListen(const QString& text, TeamViewSettings& s)
 TeamViewSettings readTeamViewSection(const platform::ProfileFile& settings)
 {
     TeamViewSettings s;
-    readEnabled(settings.textValue(Section, QStringLiteral("Enabled")), s);
+    readEnabledSwitch(settings.textValue(Section, QStringLiteral("Enabled")), s.enabled, s.problems,
+                      QStringLiteral("the team view stays off."));
     readPort(settings.textValue(Section, QStringLiteral("Port")), s);
     readListen(settings.textValue(Section, QStringLiteral("Listen")), s);
     s.token = settings.textValue(Section, QStringLiteral("Token"));
@@ -103,16 +90,27 @@ bool isUsableTeamViewToken(const QString& token)
     return true;
 }
 
-bool storeTeamViewToken(const QString& settingsPath, const QString& token, QString* error)
+std::optional<std::uint16_t> teamViewPort(const QString& written)
 {
+    bool ok = false;
+    const uint port = written.trimmed().toUInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return std::uint16_t(port);
+}
+
+bool storeNewTeamViewToken(const QString& settingsPath, TeamViewSettings& section, QString& why)
+{
+    section.needsToken = false;
+    const QString token = makeTeamViewToken();
     // Under the lock of the usage counters, as every other write of the settings file, so
     // another copy's update cannot put the file back without it.
     const usagecounters::SettingsLock lock(settingsPath);
     platform::ProfileFile file(settingsPath);
     if (!file.setValue(Section, QStringLiteral("Token"), token) || !file.save()) {
-        if (error)
-            *error = file.errorString();
+        why = file.errorString();
         return false;
     }
+    section.token = token;
     return true;
 }

@@ -37,7 +37,11 @@ QString makeTeamViewToken();
 // letter, a digit, "-" or "_" (what a web address carries as it is).
 bool isUsableTeamViewToken(const QString& token);
 
-// Makes the token for a lan section that has none and stores it in the settings file, every
-// other byte of the file kept. False, with the reason in *error, when it cannot be stored; the
-// token is then not used, for a browser could not reach the board with it after a restart.
-bool storeTeamViewToken(const QString& settingsPath, const QString& token, QString* error);
+// A port as Port= writes it: 1 to 65535, blanks around it allowed; nothing otherwise.
+std::optional<std::uint16_t> teamViewPort(const QString& written);
+
+// Makes the token for a lan section that has none (needsToken) and stores it in the settings
+// file, every other byte of the file kept; the section then holds it. False, with the reason in
+// why, when it cannot be stored: the token is then not used, for a browser could not reach the
+// board with it after a restart.
+bool storeNewTeamViewToken(const QString& settingsPath, TeamViewSettings& section, QString& why);

@@ -84,7 +84,7 @@ key() { # presses one key combination, as the coach does, and lets the field tak
     sleep 0.15
 }
 # A free port of the loopback address for the team view.
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(e2e_free_port)
 
 open_coaching
 e2e_pass "\"Coaching ...\" opens its dialog"

@@ -179,6 +179,11 @@ e2e_focus() {
     fi
 }
 
+# A free port of the loopback address, for a server a check starts.
+e2e_free_port() {
+    /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
 # The window that has the keyboard focus.
 e2e_focused_window() {
     if e2e_has_wm; then

@@ -20,11 +20,8 @@ e2e_need chromium /usr/bin/python3
 e2e_start "${1:-}"
 
 # Free ports of the loopback address for Tavik and for Chromium's DevTools.
-free_port() {
-    /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-port=$(free_port)
-devtools=$(free_port)
+port=$(e2e_free_port)
+devtools=$(e2e_free_port)
 e2e_settings LastSeconds=3
 printf '%s\r\n' '[TeamView]' 'Enabled=True' "Port=$port" >>"$E2E_PROGRAM/Tavik.ini"
 
